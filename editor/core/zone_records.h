@@ -1,0 +1,139 @@
+// The open zone beside the document: its depth levels, the object records the
+// canvas draws and hits (blocks, areas, entrances and the path previews of
+// moving blocks), the view, and the reading of zone elements into records.
+// Records are views: every edit writes the element first and reads it again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/xml.h"
+
+namespace zor::editor {
+
+struct Editor;
+
+namespace kind {
+inline constexpr int32_t Block = 1;
+inline constexpr int32_t Area = 2;
+inline constexpr int32_t Entrance = 3;
+inline constexpr int32_t PathLine = 4;
+inline constexpr int32_t PathEllipse = 5;
+}  // namespace kind
+
+namespace objflag {
+inline constexpr int32_t Checkpoint = 0x1;
+inline constexpr int32_t Invisible = 0x2;
+inline constexpr int32_t Selected = 0x4;
+inline constexpr int32_t Motion = 0x8;
+inline constexpr int32_t HasFace = 0x10;
+inline constexpr int32_t Horizon = 0x20;
+inline constexpr int32_t BeingPlaced = 0x40;
+inline constexpr int32_t Marked = 0x80;
+inline constexpr int32_t Hidden = 0x100;
+}  // namespace objflag
+
+inline constexpr int32_t kSelectionNone = 6;  // selection kind when nothing is selected
+
+struct EditorObject {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+  int32_t colour = 0;  // 0x00BBGGRR
+  int32_t priority = 0;
+  int32_t flags = 0;
+  float trans = 0.0f;
+  int32_t kind = 0;
+  xml::Node* node = nullptr;
+};
+
+struct EditorLevel {
+  std::string zText;
+  float z = 0.0f;
+  std::string colourText;
+  int32_t colour = 0;
+  int32_t unlocked = 0;
+  xml::Node* node = nullptr;
+};
+
+struct ZoneView {
+  std::string zoneId;  // lower case
+  float camx = 0.0f;
+  float camy = 0.0f;
+  float camz = 0.0f;
+  int32_t mode = 0;  // 0 idle, 1 panning, 2 moving the selection, 3 placing
+  std::string name;
+  std::string persist;
+  std::string notes;
+  std::array<std::string, 32> zflagNames;
+  std::string xlimText;
+  std::string ylimText;
+  float xmin = -1100.0f;
+  float xmax = 1100.0f;
+  float ymin = -100.0f;
+  float ymax = 1100.0f;
+};
+
+// One object's part of the single undo step.
+struct UndoEntry {
+  xml::Node* element = nullptr;
+  xml::Node* parent = nullptr;
+  std::string savedXml;
+  EditorObject* record = nullptr;
+};
+
+inline constexpr const char* kDefaultBlockTemplate =
+    "<block color='F0F0F0' x='-10' y='-10' w='20' h='20' flg='solid' />";
+
+struct ZoneState {
+  xml::Node* openZoneNode = nullptr;
+  ZoneView view;
+  // Records live at fixed addresses; the list order is the drawing order.
+  std::vector<std::unique_ptr<EditorObject>> objects;
+  std::vector<EditorLevel> levels;  // sorted by z ascending
+  std::vector<EditorObject*> hiddenObjects;
+  std::vector<std::pair<std::string, int>> names;  // scratch name list
+  int currentLevel = 0;
+  int selectionCount = 0;
+  int32_t selectionKind = 0;
+  bool showBlocks = true;
+  bool showAreas = true;
+  bool showEntrances = true;
+  bool showPaths = true;
+  bool invertBackground = false;
+  std::string blockTemplate = kDefaultBlockTemplate;
+  xml::Node* insertedBlockNode = nullptr;
+  std::string lastScriptTitle;
+  std::string deletedScript;
+  int undoKind = 0;
+  std::vector<UndoEntry> undoEntries;
+  int levelCount() const { return static_cast<int>(levels.size()); }
+};
+
+bool openZone(Editor& editor, xml::Node* zone);
+void closeZone(Editor& editor);
+EditorObject* parseBlock(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
+EditorObject* parseArea(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
+EditorObject* parseEntrance(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
+EditorObject* parseObjectByKind(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
+void reparseAllBlocks(Editor& editor);
+// Recomputes the area priorities and sorts: z descending, then priority
+// descending, then y descending, remaining ties in the earlier order.
+void sortObjects(ZoneState& zone);
+// The z of level (n modulo the level count); a negative n gives the current level's z.
+float getLevelDepth(const ZoneState& zone, int n);
+void moveObject(Editor& editor, EditorObject* record, float dx, float dy);
+void syncAreasToNamedBlocks(Editor& editor);
+// mode 0: a level was inserted at a; 1: level a was deleted; 2: a level moved from b to a.
+void renumberLevelRefs(xml::Node* element, int mode, int a, int b);
+void clearUndoList(ZoneState& zone);
+
+std::string getPluralSuffix(int n);
+bool isBetween(float a, float v, float b);
+
+}  // namespace zor::editor

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Drives the real editor under X (Xvfb): opening a file from the command line,
+# quitting through the close box, the automatic backup at the first event more
+# than 60 seconds after loading (the clock is moved through a file the editor
+# reads, nothing sleeps a minute), the backup offered after a crash, and the
+# close box while a modal dialog is open.
+# Usage: zorled_program_test.sh ZORLED CLOSE_WINDOW FIXTURES
+set -u
+ZORLED=$(realpath "$1")
+CLOSE_WINDOW=$(realpath "$2")
+FIXTURES=$(realpath "$3")
+
+fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || { echo "no display: run under xvfb-run"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool missing"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config
+export ZORLED_TEST_CLOCK_FILE=$work/clock
+export ASAN_OPTIONS=detect_leaks=0
+# GTK keeps its settings in memory: no desktop bus under Xvfb.
+export GSETTINGS_BACKEND=memory
+echo 0 > "$ZORLED_TEST_CLOCK_FILE"
+prefs=$XDG_CONFIG_HOME/ZorlED
+mkdir -p "$work/games"
+cp "$FIXTURES/gamefiles/castle.zorlan" "$work/games/castle.zorlan"
+
+# Waits for a window whose whole title is $1; prints its id.
+window() {
+  local id
+  for _ in $(seq 1 150); do
+    # xdotool's search ignores letter case: the title must match exactly.
+    for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return 0; }
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# Waits for the editor to end; gives its exit code.
+ended() {
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
+    sleep 0.1
+  done
+  return 124
+}
+
+# 1. A file named relative to the folder the user is in opens with its title.
+(cd "$work/games" && exec "$ZORLED" castle.zorlan) &
+pid=$!
+win=$(window "ZorlED - Castle") || fail "no window titled 'ZorlED - Castle'"
+
+# 2. The close box quits and writes zorled.ini with its keys in order.
+"$CLOSE_WINDOW" "$win"
+ended; rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc after the close box"
+[ -f "$prefs/zorled.ini" ] || fail "no zorled.ini in $prefs"
+keys=$(grep -v '^;' "$prefs/zorled.ini" | sed 's/ *=.*//' | tr '\n' ' ')
+expected="WinX WinY WinW WinH WinMax MouseWheelZoom LastPath LastFile LastZone Executable RecentSize RecentFile1 RecentFile2 RecentFile3 RecentFile4 RecentFile5 ScriptFont ScriptFontSize ScriptBackground ScriptNormal ScriptNode ScriptAttrib ScriptValue ScriptComment ScriptLineNumber ScriptLineBack ScriptInactive ScriptSpecial "
+[ "$keys" = "$expected" ] || fail "keys of zorled.ini: $keys"
+head -1 "$prefs/zorled.ini" | grep -q '^; ZorlED 1.3$' || fail "first line of zorled.ini"
+grep -q "^LastFile = $work/games/castle.zorlan\$" "$prefs/zorled.ini" || fail "LastFile is not absolute"
+grep -q "^RecentFile1 = $work/games/castle.zorlan\$" "$prefs/zorled.ini" || fail "RecentFile1"
+
+# 3. Started without a file, it reopens LastFile. 61 seconds later (on the
+#    editor's clock) the next event writes the backup; none before it.
+"$ZORLED" &
+pid=$!
+win=$(window "ZorlED - Castle") || fail "LastFile was not reopened"
+xdotool mousemove --window "$win" 100 100 mousemove --window "$win" 120 110
+sleep 0.5
+[ -e "$prefs/castle.zorlan.tmp" ] && fail "a backup before 60 seconds"
+echo 61 > "$ZORLED_TEST_CLOCK_FILE"
+sleep 0.3
+[ -e "$prefs/castle.zorlan.tmp" ] && fail "a backup without an event"
+for i in $(seq 1 50); do
+  xdotool mousemove --window "$win" $((100 + i)) 100
+  [ -s "$prefs/castle.zorlan.tmp" ] && break
+  sleep 0.1
+done
+[ -s "$prefs/castle.zorlan.tmp" ] || fail "no backup after an event past 60 seconds"
+cmp -s "$prefs/castle.zorlan.tmp" "$work/games/castle.zorlan" || fail "the backup differs from the unedited game"
+
+# 4. A crash leaves the backup; the next start offers it.
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+echo 0 > "$ZORLED_TEST_CLOCK_FILE"
+"$ZORLED" &
+pid=$!
+chooser=$(window "ZorlED - Backup Files") || fail "the backup was not offered"
+# Closing the chooser is Cancel: the program ends and keeps every backup.
+"$CLOSE_WINDOW" "$chooser"
+ended; rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc after cancelling the backup check"
+[ -s "$prefs/castle.zorlan.tmp" ] || fail "cancelling the backup check lost the backup"
+
+# 5. --notemp skips the check; a normal quit keeps backups this process did not write.
+"$ZORLED" --NoTemp &
+pid=$!
+win=$(window "ZorlED - Castle") || fail "no window with --notemp"
+"$CLOSE_WINDOW" "$win"
+ended; rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc after --notemp"
+[ -s "$prefs/castle.zorlan.tmp" ] || fail "a backup of an earlier run was deleted unseen"
+
+# 6. The close box of the main window while a modal dialog is open (Ctrl+O's
+#    requester) does not end the program behind the dialog's back; closing the
+#    dialog cancels it, and the close box then quits.
+"$ZORLED" --notemp &
+pid=$!
+win=$(window "ZorlED - Castle") || fail "no window for the modal test"
+xdotool windowfocus --sync "$win" key ctrl+o
+requester=$(window "Open Game") || fail "Ctrl+O showed no requester"
+"$CLOSE_WINDOW" "$win"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the close box ended the program behind a modal dialog"
+"$CLOSE_WINDOW" "$requester"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "cancelling the requester ended the program"
+"$CLOSE_WINDOW" "$win"
+ended; rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc after the modal test"
+echo "PASS"
