@@ -6,6 +6,7 @@
 // with the time per object at 100,000 beside that at 1,000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -104,10 +105,6 @@ struct Session {
 
 const std::string& levelPath(int blocks) { return filePath("level" + std::to_string(blocks), levelText, blocks); }
 
-void levelSizes(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 10000, 20000, 100000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond)->Iterations(2);
-}
 
 // What is done before the measured step (untimed) and the step itself.
 enum class Step { SelectAll, Duplicate, UndoDuplicate, DeleteAll, UndoDelete, Paste, ApplyProperty, UndoProperty };
@@ -172,14 +169,15 @@ void BM_UndoDeleteAll(benchmark::State& state) { runStep(state, Step::UndoDelete
 void BM_PasteATenth(benchmark::State& state) { runStep(state, Step::Paste); }
 void BM_ApplyPropertyToAllBlocks(benchmark::State& state) { runStep(state, Step::ApplyProperty); }
 void BM_UndoPropertyOfAllBlocks(benchmark::State& state) { runStep(state, Step::UndoProperty); }
-BENCHMARK(BM_SelectAll)->Apply(levelSizes);
-BENCHMARK(BM_Duplicate)->Apply(levelSizes);
-BENCHMARK(BM_UndoDuplicate)->Apply(levelSizes);
-BENCHMARK(BM_DeleteAll)->Apply(levelSizes);
-BENCHMARK(BM_UndoDeleteAll)->Apply(levelSizes);
-BENCHMARK(BM_PasteATenth)->Apply(levelSizes);
-BENCHMARK(BM_ApplyPropertyToAllBlocks)->Apply(levelSizes);
-BENCHMARK(BM_UndoPropertyOfAllBlocks)->Apply(levelSizes);
+
+// Each command at each size, timed over about as many objects in all (two
+// commands at 100,000 blocks, forty at 1,000): a command on a small zone takes
+// microseconds, and a median of two such times is mostly the clock's noise.
+void registerAtLevelSizes(const char* name, void (*fn)(benchmark::State&)) {
+  for (int n : {1000, 10000, 20000, 100000}) {
+    benchmark::RegisterBenchmark(name, fn)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(std::max(2, 40000 / n));
+  }
+}
 
 // Ctrl+Right on the one selected block of 100,000 attributes: one move each.
 void BM_CtrlArrowOnWideBlock(benchmark::State& state) {
@@ -196,6 +194,14 @@ BENCHMARK(BM_CtrlArrowOnWideBlock)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  registerAtLevelSizes("BM_SelectAll", BM_SelectAll);
+  registerAtLevelSizes("BM_Duplicate", BM_Duplicate);
+  registerAtLevelSizes("BM_UndoDuplicate", BM_UndoDuplicate);
+  registerAtLevelSizes("BM_DeleteAll", BM_DeleteAll);
+  registerAtLevelSizes("BM_UndoDeleteAll", BM_UndoDeleteAll);
+  registerAtLevelSizes("BM_PasteATenth", BM_PasteATenth);
+  registerAtLevelSizes("BM_ApplyPropertyToAllBlocks", BM_ApplyPropertyToAllBlocks);
+  registerAtLevelSizes("BM_UndoPropertyOfAllBlocks", BM_UndoPropertyOfAllBlocks);
   std::vector<zor::bench::MedianRatio> ratios;
   for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteAll", "BM_UndoDeleteAll",
                            "BM_PasteATenth", "BM_ApplyPropertyToAllBlocks", "BM_UndoPropertyOfAllBlocks"}) {
