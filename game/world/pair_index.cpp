@@ -70,7 +70,7 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   std::size_t buckets = 16;
   while (buckets < 2 * cellCount) buckets *= 2;
   bucketMask_ = buckets - 1;
-  bucketStart_.assign(buckets + 1, 0);
+  buckets_.assign(buckets + 1, Bucket{0, 0});
 
   // Counting sort into buckets; positions stay ascending within each bucket.
   auto eachCell = [&](auto&& visit) {
@@ -82,10 +82,15 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
       }
     }
   };
-  eachCell([&](std::size_t b, const Entry&) { ++bucketStart_[b + 1]; });
-  for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+  // Positions are visited ascending, so the last one seen in a bucket is its largest.
+  eachCell([&](std::size_t b, const Entry& e) {
+    ++buckets_[b + 1].start;
+    buckets_[b].last = e.position;
+  });
+  for (std::size_t b = 0; b < buckets; ++b) buckets_[b + 1].start += buckets_[b].start;
   entries_.resize(cellCount);
-  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  fill_.resize(buckets);
+  for (std::size_t b = 0; b < buckets; ++b) fill_[b] = buckets_[b].start;
   eachCell([&](std::size_t b, const Entry& e) { entries_[fill_[b]++] = e; });
 }
 
@@ -109,7 +114,7 @@ void PairIndex::collect(int8_t level, const PairBox& box, std::vector<Near>& out
   for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
     for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
       const std::size_t b = bucketOf(cx, cy, level);
-      take(entries_.data() + bucketStart_[b], entries_.data() + bucketStart_[b + 1]);
+      take(entries_.data() + buckets_[b].start, entries_.data() + buckets_[b + 1].start);
     }
   }
   auto byPosition = [](const Near& x, const Near& y) { return x.position < y.position; };
@@ -195,8 +200,8 @@ bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std
         for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
           const std::size_t b = bucketOf(cx, cy, e.level);
           // Two cells of one object may share a bucket: every entry of the object there.
-          Entry* const end = entries_.data() + bucketStart_[b + 1];
-          for (Entry* at = std::lower_bound(entries_.data() + bucketStart_[b], end, e.position, byPosition);
+          Entry* const end = entries_.data() + buckets_[b + 1].start;
+          for (Entry* at = std::lower_bound(entries_.data() + buckets_[b].start, end, e.position, byPosition);
                at != end && at->position == e.position; ++at) {
             at->box = box;
           }

@@ -87,9 +87,10 @@ class PairIndex {
     scan(large_.data(), large_.data() + large_.size(), from, best, level, query, test);
     for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
       for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
-        const std::size_t b = bucketOf(cx, cy, level);
-        scan(entries_.data() + bucketStart_[b], entries_.data() + bucketStart_[b + 1], from, best, level, query,
-             test);
+        const Bucket* const bucket = buckets_.data() + bucketOf(cx, cy, level);
+        // A bucket whose entries all lie before `from` is passed over unread.
+        if (bucket->last < from) continue;
+        scan(entries_.data() + bucket[0].start, entries_.data() + bucket[1].start, from, best, level, query, test);
       }
     }
     return best;
@@ -103,7 +104,7 @@ class PairIndex {
     CellRange r;
     if (listOnly_ || !cellRange(query, r) || r.cells() > kMaxPrefetchCells) return;
     for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
-      for (int64_t cx = r.x0; cx <= r.x1; ++cx) loadAhead(bucketStart_.data() + bucketOf(cx, cy, level));
+      for (int64_t cx = r.x0; cx <= r.x1; ++cx) loadAhead(buckets_.data() + bucketOf(cx, cy, level));
     }
   }
   void prefetchEntries(int8_t level, const PairBox& query) const {
@@ -111,8 +112,8 @@ class PairIndex {
     if (listOnly_ || !cellRange(query, r) || r.cells() > kMaxPrefetchCells) return;
     for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
       for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
-        const std::size_t b = bucketOf(cx, cy, level);
-        if (bucketStart_[b] != bucketStart_[b + 1]) loadAhead(entries_.data() + bucketStart_[b]);
+        const Bucket* const bucket = buckets_.data() + bucketOf(cx, cy, level);
+        if (bucket[0].start != bucket[1].start) loadAhead(entries_.data() + bucket[0].start);
       }
     }
   }
@@ -200,7 +201,13 @@ class PairIndex {
   std::size_t bucketMask_ = 0;
   std::vector<Entry> candidates_;      // every indexed position, ascending
   std::vector<Entry> large_;           // large objects, ascending
-  std::vector<uint32_t> bucketStart_;  // entries_ of bucket b: [bucketStart_[b], bucketStart_[b + 1])
+  // The entries of bucket b are entries_[buckets_[b].start, buckets_[b + 1].start), and
+  // the last (largest) of their positions is buckets_[b].last (0 for none).
+  struct Bucket {
+    uint32_t start;
+    uint32_t last;
+  };
+  std::vector<Bucket> buckets_;
   std::vector<Entry> entries_;         // ascending within each bucket
   std::vector<CellRange> ranges_;      // scratch: each candidate's cells
   std::vector<uint32_t> fill_;         // scratch: the next free entry of each bucket
