@@ -78,8 +78,13 @@ inline std::string levelGameFile(int blocks, uint32_t seed = 2024) {
                       "\" h=\"40\"" + level(l) + " color=\"" + colour() + "\" flg=\"solid\"/>");
     }
   }
-  for (int b = static_cast<int>(lines.size()); b < blocks; ++b) {
-    int pick = r.next(90);
+  // The kinds are dealt in their shares, so that a zone of any size has the same mix
+  // (drawn at random, a 1,000-block zone can miss the dynamic share by a sixth); the
+  // shuffle below scatters them.
+  const int first = static_cast<int>(lines.size());
+  const int64_t dealt = blocks > first ? blocks - first : 1;
+  for (int b = first; b < blocks; ++b) {
+    int pick = static_cast<int>((int64_t(b - first) * 90 + 45) / dealt);
     int kind = Decor;
     for (const Share& s : shares) {
       if (pick < s.percent) {
