@@ -179,7 +179,15 @@ int duplicateSelection(Editor& editor) {
   }
   // The walk in list order gives the names, and puts the records in the list with their
   // path previews. A copy that is renamed is asked for some steps ahead, then the
-  // attributes it shares.
+  // attributes it shares. The copies go to the end of the list in this order, and they
+  // are then all that is selected: the undo step is taken from them.
+  std::vector<EditorObject*> copies;
+  copies.reserve(originals.size());
+  auto selectCopy = [&](EditorObject* record) {
+    if (record == nullptr) return;
+    selectObject(editor, record);
+    copies.push_back(record);
+  };
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (i + kAhead < made.size()) {
       const Made& ahead = made[i + kAhead];
@@ -201,7 +209,7 @@ int duplicateSelection(Editor& editor) {
       zone.objects.push_back(std::move(m.record));
       for (uint32_t p = 0; p < m.previewCount; ++p)
         zone.objects.push_back(std::make_unique<EditorObject>(previewPool[m.firstPreview + p]));
-      selectObject(editor, record);
+      selectCopy(record);
       continue;
     }
     const int32_t k = originals[i]->kind;
@@ -211,9 +219,9 @@ int duplicateSelection(Editor& editor) {
     } else if (k == kind::Entrance) {
       copy->setName(makeUniqueObjectName(editor, std::string(copy->name), kind::Entrance));
     }
-    selectObject(editor, parseNewObject(editor, copy, 0));
+    selectCopy(parseNewObject(editor, copy, 0));
   }
-  recordUndo(editor, undo::Created);
+  recordUndo(editor, undo::Created, copies);
   syncAreasToNamedBlocks(editor);
   sortObjects(zone);
   refreshPanel(editor);
