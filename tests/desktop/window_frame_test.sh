@@ -26,7 +26,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >"$work/openbox.txt" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+# A loaded machine can take some seconds to bring the window manager up.
+for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 # The program in a folder of its own, with its preferences beside it.
 cp "$build/zorlan" "$work/zorlan"
@@ -37,8 +38,10 @@ game=$!
 pids+=($game)
 
 inside=""
-for _ in $(seq 150); do
+seen="no window of the game"
+for _ in $(seq 300); do
   w=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
+  [ -n "$w" ] && seen="window $w without a frame"
   if [ -n "$w" ]; then
     info=$(xwininfo -id "$w" 2>/dev/null || true)
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
@@ -60,7 +63,9 @@ for _ in $(seq 150); do
 done
 kill -TERM "$game" 2>/dev/null || true
 if [ -z "$inside" ]; then
-  echo "FAIL: the window with its frame reaches past the 1920x1080 screen: ${where:-no framed window seen}"
+  echo "FAIL: the window with its frame reaches past the 1920x1080 screen: ${where:-$seen}"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | sed 's/^/window manager: /' || true
+  tail -n 5 "$work/openbox.txt" "$work/game.txt" 2>/dev/null || true
   echo "0 passed, 1 failed"
   exit 1
 fi
