@@ -127,6 +127,7 @@ int duplicateSelection(Editor& editor) {
   struct Made {
     std::unique_ptr<EditorObject> record;
     xml::Node* copy = nullptr;
+    xml::Node* parent = nullptr;  // the copy's
     std::string_view oname;  // the copy's name as copied (it shares the original's text)
     uint32_t firstPreview = 0;
     uint32_t previewCount = 0;
@@ -166,6 +167,7 @@ int duplicateSelection(Editor& editor) {
       }
       xml::Document::insertBefore(node->parent, copy, node->next);
       m.copy = copy;
+      m.parent = node->parent;
       if (m.record == nullptr) continue;
       if (!readNewBlock(editor, copy, *m.record, previews)) {
         m.record.reset();
@@ -181,13 +183,8 @@ int duplicateSelection(Editor& editor) {
   // path previews. A copy that is renamed is asked for some steps ahead, then the
   // attributes it shares. The copies go to the end of the list in this order, and they
   // are then all that is selected: the undo step is taken from them.
-  std::vector<EditorObject*> copies;
-  copies.reserve(originals.size());
-  auto selectCopy = [&](EditorObject* record) {
-    if (record == nullptr) return;
-    selectObject(editor, record);
-    copies.push_back(record);
-  };
+  std::vector<UndoEntry> created;
+  created.reserve(originals.size());
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (i + kAhead < made.size()) {
       const Made& ahead = made[i + kAhead];
@@ -209,7 +206,8 @@ int duplicateSelection(Editor& editor) {
       zone.objects.push_back(std::move(m.record));
       for (uint32_t p = 0; p < m.previewCount; ++p)
         zone.objects.push_back(std::make_unique<EditorObject>(previewPool[m.firstPreview + p]));
-      selectCopy(record);
+      selectObject(editor, record);
+      created.push_back({copy, m.parent, record, {}});
       continue;
     }
     const int32_t k = originals[i]->kind;
@@ -219,9 +217,13 @@ int duplicateSelection(Editor& editor) {
     } else if (k == kind::Entrance) {
       copy->setName(makeUniqueObjectName(editor, std::string(copy->name), kind::Entrance));
     }
-    selectCopy(parseNewObject(editor, copy, 0));
+    EditorObject* record = parseNewObject(editor, copy, 0);
+    selectObject(editor, record);
+    if (record != nullptr && (record->flags & objflag::Selected) && record->kind >= kind::Block &&
+        record->kind <= kind::Entrance && record->node != nullptr)
+      created.push_back({record->node, record->node->parent, record, {}});
   }
-  recordUndo(editor, undo::Created, copies);
+  recordCreated(editor, std::move(created));
   syncAreasToNamedBlocks(editor);
   sortObjects(zone);
   refreshPanel(editor);

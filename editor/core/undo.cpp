@@ -333,13 +333,9 @@ std::vector<EditorObject*> selectedEditableObjects(const Editor& editor) {
 }
 
 void recordUndo(Editor& editor, int undoKind) {
-  if (editor.zone.openZoneNode == nullptr) return;
-  recordUndo(editor, undoKind, selectedEditableObjects(editor));
-}
-
-void recordUndo(Editor& editor, int undoKind, const std::vector<EditorObject*>& selection) {
   ZoneState& zone = editor.zone;
   if (zone.openZoneNode == nullptr) return;
+  const std::vector<EditorObject*> selection = selectedEditableObjects(editor);
   if (undoKind == undo::Moved || undoKind == undo::Sized) {
     // A run of moves or size changes stays one step while the selection stays the same set.
     std::vector<const EditorObject*> now(selection.begin(), selection.end());
@@ -377,6 +373,16 @@ void recordUndo(Editor& editor, int undoKind, const std::vector<EditorObject*>& 
   }
   zone.undoTexts = std::move(texts);
   zone.undoKind = undoKind;
+}
+
+void recordCreated(Editor& editor, std::vector<UndoEntry>&& entries) {
+  ZoneState& zone = editor.zone;
+  if (zone.openZoneNode == nullptr) return;
+  zone.undoSelection.clear();
+  if (zone.view.mode == 3 || entries.empty()) return;
+  zone.undoEntries = std::move(entries);
+  zone.undoTexts = UndoTexts();
+  zone.undoKind = undo::Created;
 }
 
 void clampUndoKind(Editor& editor) {

@@ -9,9 +9,15 @@ namespace zor::editor {
 
 struct Editor;
 struct EditorObject;
+struct UndoEntry;
 
 // The selected blocks, areas and entrances in list order.
 std::vector<EditorObject*> selectedEditableObjects(const Editor& editor);
+
+// Records the step recordUndo(editor, undo::Created) records, for a caller that has
+// it at hand: `entries` holds, for each object selectedEditableObjects(editor) gives
+// (in that order), its element, the element's parent and its record.
+void recordCreated(Editor& editor, std::vector<UndoEntry>&& entries);
 
 // recordUndo, clampUndoKind and undoLastStep are declared in edit_commands.h.
 

@@ -154,10 +154,14 @@ void duplicatePlainly(Editor& editor, const std::vector<EditorObject*>& chosen) 
   sortObjects(editor.zone);
 }
 
-// The undo entries of two editors of the same file name the same things: each entry's
-// element by its place in the zone, whether its parent is the zone, and its record by
-// its index in the list (-1 for none).
+// The undo steps of two editors of the same file are the same: their kinds, their
+// saved texts, the selection a run of moves keeps, and entries that name the same
+// things: each entry's element by its place in the zone, whether its parent is the
+// zone, and its record by its index in the list (-1 for none).
 void expectSameUndoEntries(const Editor& editor, const Editor& other) {
+  ASSERT_EQ(editor.zone.undoKind, other.zone.undoKind);
+  ASSERT_EQ(editor.zone.undoTexts.size(), other.zone.undoTexts.size());
+  ASSERT_EQ(editor.zone.undoSelection.size(), other.zone.undoSelection.size());
   auto indexesOf = [](const Editor& e) {
     std::unordered_map<const EditorObject*, int> index;
     for (std::size_t k = 0; k < e.zone.objects.size(); ++k) index.emplace(e.zone.objects[k].get(), static_cast<int>(k));
@@ -172,6 +176,7 @@ void expectSameUndoEntries(const Editor& editor, const Editor& other) {
     ASSERT_EQ(valueOr(placeA, a.element), valueOr(placeB, b.element)) << k;
     ASSERT_EQ(a.parent == editor.zone.openZoneNode, b.parent == other.zone.openZoneNode) << k;
     ASSERT_EQ(valueOr(indexA, a.record), valueOr(indexB, b.record)) << k;
+    ASSERT_EQ(a.savedXml, b.savedXml) << k;
   }
 }
 
@@ -338,12 +343,19 @@ TEST_F(ZoneBulkRecordsTest, DuplicatingGivesWhatCopyingAndReadingEachInListOrder
   struct Case {
     uint32_t seed;
     int count;
-    int oneIn;  // one object in so many chosen
+    int oneIn;       // one object in so many chosen
+    int stepBefore;  // the step the chosen objects had recorded before (0: none)
   };
-  for (const Case& c : {Case{51, 300, 2}, Case{52, 400, 1}, Case{53, 250, 3}, Case{54, 120, 1}}) {
+  for (const Case& c : {Case{51, 300, 2, 0}, Case{52, 400, 1, 0}, Case{53, 250, 3, undo::Moved},
+                        Case{54, 120, 1, undo::Attributes}, Case{55, 200, 2, undo::Deleted}}) {
     SCOPED_TRACE(c.seed);
     openBoth(c.seed, c.count);
     markBoth(c.seed, objflag::Selected, c.oneIn);
+    if (c.stepBefore != 0) {
+      recordUndo(editor, c.stepBefore);
+      recordUndo(other, c.stepBefore);
+      ASSERT_FALSE(editor.zone.undoEntries.empty());
+    }
     const std::vector<EditorObject*> chosen = selectedEditableObjects(other);
     ASSERT_GT(chosen.size(), 1u);
     ASSERT_EQ(duplicateSelection(editor), static_cast<int>(chosen.size()));
