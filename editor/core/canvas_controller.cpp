@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -674,13 +676,31 @@ void formatMeasurementReadout(Editor& editor) {
 void selectAllShown(Editor& editor) {
   ZoneState& zone = editor.zone;
   if (!zoneOpen(editor) || zone.view.mode == Placing) return;
-  deselectAll(editor);
-  for (const auto& o : zone.objects) {
-    bool shown = (o->kind == kind::Block && zone.showBlocks) || (o->kind == kind::Area && zone.showAreas) ||
-                 (o->kind == kind::Entrance && zone.showEntrances);
-    if (shown) selectObject(editor, o.get());
+  // One walk in list order, each record asked for some steps ahead (a big zone's records
+  // lie all over memory): a shown block, area or entrance is selected and every other
+  // record not, and the count and the kind of the selection are taken on the way, as
+  // deselecting all, selecting each shown object and recomputing the kind give them.
+  flushBlockTemplate(editor);
+  const int32_t shownKinds = (zone.showBlocks ? 1 << kind::Block : 0) | (zone.showAreas ? 1 << kind::Area : 0) |
+                             (zone.showEntrances ? 1 << kind::Entrance : 0);
+  const auto& objects = zone.objects;
+  constexpr std::size_t kAhead = 128;
+  int count = 0;
+  uint32_t selectedKinds = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead].get(), 1);
+    EditorObject& o = *objects[i];
+    const bool shown = o.kind >= kind::Block && o.kind <= kind::Entrance && ((shownKinds >> o.kind) & 1) != 0;
+    o.flags = (o.flags & ~objflag::Selected) | (shown ? objflag::Selected : 0);
+    count += shown ? 1 : 0;
+    selectedKinds |= shown ? 1u << o.kind : 0u;
   }
-  refreshPanel(editor);
+  zone.selectionCount = count;
+  // One kind among the selected objects is the selection's kind; none or several give none.
+  zone.selectionKind = selectedKinds != 0 && (selectedKinds & (selectedKinds - 1)) == 0
+                           ? static_cast<int32_t>(__builtin_ctz(selectedKinds))
+                           : kSelectionNone;
+  editor.port.refreshPanel();
   redraw(editor);
 }
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/core/canvas_controller.h"
 #include "editor/core/clipboard.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/game_document.h"
@@ -500,6 +501,64 @@ TEST_F(ZoneBulkRecordsTest, DuplicatingAndUndoingABigSelectionGiveWhatThePlainWa
     EXPECT_EQ(documentText(editor), before);
     EXPECT_EQ(documentText(other), before);
   }
+}
+
+// Select All with every choice of the kinds shown, over a selection and hidden objects
+// already there (path previews among the selected), and a block template still to be
+// taken: the records with their flags, the count and the kind of the selection and the
+// template are what deselecting all, selecting each shown object in list order and
+// refreshing the panel give.
+TEST_F(ZoneBulkRecordsTest, SelectingAllShownGivesWhatSelectingEachShownObjectGives) {
+  for (uint32_t seed : {71u, 72u}) {
+    for (int shown = 0; shown < 8; ++shown) {
+      SCOPED_TRACE(::testing::Message() << seed << " shown " << shown);
+      openBoth(seed, 300);
+      markBoth(seed, objflag::Hidden, 6);
+      markBoth(seed + 1, objflag::Selected, 3);
+      for (Editor* e : {&editor, &other}) {
+        Lcg r{seed + 2};
+        for (auto& o : e->zone.objects)
+          if (o->kind > kind::Entrance && r.next(2) == 0) o->flags |= objflag::Selected;
+        e->zone.showBlocks = (shown & 1) != 0;
+        e->zone.showAreas = (shown & 2) != 0;
+        e->zone.showEntrances = (shown & 4) != 0;
+        e->zone.selectionKind = kind::Block;
+        for (const auto& o : e->zone.objects)
+          if (o->kind == kind::Block && o->node->attr("oname").empty()) e->zone.insertedBlockNode = o->node;
+      }
+      const int refreshes = port.panelRefreshes;
+      selectAllShown(editor);
+      EXPECT_EQ(port.panelRefreshes, refreshes + 1);
+      deselectAll(other);
+      for (const auto& o : other.zone.objects) {
+        const bool show = (o->kind == kind::Block && other.zone.showBlocks) ||
+                          (o->kind == kind::Area && other.zone.showAreas) ||
+                          (o->kind == kind::Entrance && other.zone.showEntrances);
+        if (show) selectObject(other, o.get());
+      }
+      refreshPanel(other);
+      EXPECT_EQ(records(editor), records(other));
+      EXPECT_EQ(editor.zone.selectionCount, other.zone.selectionCount);
+      EXPECT_EQ(editor.zone.selectionKind, other.zone.selectionKind);
+      EXPECT_EQ(editor.zone.insertedBlockNode, nullptr);
+      EXPECT_EQ(editor.zone.blockTemplate, other.zone.blockTemplate);
+      EXPECT_NE(editor.zone.blockTemplate, kDefaultBlockTemplate);
+    }
+  }
+  // A zone of blocks alone: with blocks shown the selection is of blocks.
+  const std::string path = writeFile("blocks.zorlan",
+                                     "<zorlan version=\"1\"><zone id=\"b\"><levels><level z=\"0\" color=\"FFFFFF\"/>"
+                                     "</levels><block x=\"0\" y=\"0\" w=\"5\" h=\"5\"/><block x=\"9\" y=\"0\" w=\"5\" "
+                                     "h=\"5\" flg=\"motion\" xlim=\"0,40\" ylim=\"0\"/></zone></zorlan>");
+  ASSERT_TRUE(loadGameFileForEditing(editor, path));
+  ASSERT_TRUE(openZone(editor, editor.game.zones.at(0).node));
+  selectAllShown(editor);
+  EXPECT_EQ(editor.zone.selectionCount, 2);
+  EXPECT_EQ(editor.zone.selectionKind, kind::Block);
+  editor.zone.showBlocks = false;
+  selectAllShown(editor);
+  EXPECT_EQ(editor.zone.selectionCount, 0);
+  EXPECT_EQ(editor.zone.selectionKind, kSelectionNone);
 }
 
 // Sorting by keys set side by side orders as the three stable sorts on the records
