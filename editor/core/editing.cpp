@@ -56,9 +56,9 @@ std::string limitsText(const Limits& l, float extent) {
 
 void reread(Editor& editor, EditorObject* record) { parseObjectByKind(editor, record->node, false, 0); }
 
-}  // namespace
-
-bool collectObjectNames(Editor& editor) {
+// Fills the name list as collectObjectNames does, but with passOverSelected leaves out
+// the names of the selected blocks and entrances: the caller adds those itself.
+bool collectNames(Editor& editor, bool passOverSelected) {
   ZoneState& zone = editor.zone;
   zone.names.clear();
   if (zone.openZoneNode == nullptr) return false;
@@ -69,10 +69,11 @@ bool collectObjectNames(Editor& editor) {
   elements.reserve(zone.objects.size());
   constexpr std::size_t kAhead = 16;
   const auto& objects = zone.objects;
+  const int32_t passedOver = passOverSelected ? objflag::Selected : 0;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead].get());
     const EditorObject& o = *objects[i];
-    if (o.node == nullptr || (o.kind != kind::Block && o.kind != kind::Entrance)) continue;
+    if (o.node == nullptr || (o.kind != kind::Block && o.kind != kind::Entrance) || (o.flags & passedOver)) continue;
     elements.push_back(reinterpret_cast<uintptr_t>(o.node) | (o.kind == kind::Entrance ? 1u : 0u));
   }
   static_assert(alignof(xml::Node) > 1);
@@ -92,6 +93,10 @@ bool collectObjectNames(Editor& editor) {
   return true;
 }
 
+}  // namespace
+
+bool collectObjectNames(Editor& editor) { return collectNames(editor, false); }
+
 std::string makeUniqueObjectName(Editor& editor, const std::string& name, int nameKind) {
   return editor.zone.names.makeUnique(name, nameKind);
 }
@@ -103,7 +108,10 @@ int duplicateSelection(Editor& editor) {
   const std::vector<EditorObject*> originals = selectedEditableObjects(editor);
   const int n = static_cast<int>(originals.size());
   if (n == 0) return 0;
-  collectObjectNames(editor);
+  // The names of the other blocks and entrances are collected first; those of the chosen
+  // ones join them as the copies are made, while the originals are at hand. (The names
+  // make a set, and no name is made unique before every copy is made.)
+  collectNames(editor, true);
   // Each copy goes right after its original, so the copies can be made in any order:
   // they are made in the order the originals lie in memory (the drawing order of a big
   // zone jumps all over it), in one piece of the document's memory, and each copy of a
@@ -113,12 +121,12 @@ int duplicateSelection(Editor& editor) {
   constexpr std::size_t kAhead = 16;
   std::vector<std::pair<xml::Node*, std::size_t>> inMemory;
   inMemory.reserve(originals.size());
-  std::vector<uint8_t> isBlock(originals.size(), 0);
+  std::vector<int8_t> kindOf(originals.size(), 0);
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (i + kAhead < originals.size()) __builtin_prefetch(originals[i + kAhead]);
     EditorObject* o = originals[i];
     inMemory.emplace_back(o->node, i);
-    isBlock[i] = o->kind == kind::Block;
+    kindOf[i] = static_cast<int8_t>(o->kind);
     deselectObject(editor, o);
   }
   sortByAddress(inMemory, [](const auto& item) { return item.first; });
@@ -134,10 +142,18 @@ int duplicateSelection(Editor& editor) {
   };
   std::vector<Made> made(originals.size());
   for (std::size_t i = 0; i < originals.size(); ++i)
-    if (isBlock[i]) made[i].record = std::make_unique<EditorObject>();
+    if (kindOf[i] == kind::Block) made[i].record = std::make_unique<EditorObject>();
   std::vector<EditorObject> previewPool;
   std::vector<EditorObject> previews;
   xml::Document& document = *editor.game.document;
+  auto addName = [&zone](const xml::Node* original, int32_t k) {
+    if (k == kind::Entrance) {
+      zone.names.add(original->name, kind::Entrance);
+    } else if (k == kind::Block) {
+      const std::string_view oname = original->attr("oname");
+      if (!oname.empty()) zone.names.add(oname, kind::Block);
+    }
+  };
   // The memory a batch of copies takes is readied before the batch is made: the
   // originals it measures are then still at hand when they are copied.
   constexpr std::size_t kBatch = 4096;
@@ -162,18 +178,21 @@ int duplicateSelection(Editor& editor) {
       Made& m = made[i];
       xml::Node* copy = document.copyNode(node);
       if (copy == nullptr) {
+        addName(node, kindOf[i]);
         m.record.reset();
         continue;
       }
       xml::Document::insertBefore(node->parent, copy, node->next);
       m.copy = copy;
       m.parent = node->parent;
-      if (m.record == nullptr) continue;
-      if (!readNewBlock(editor, copy, *m.record, previews)) {
+      if (m.record == nullptr || !readNewBlock(editor, copy, *m.record, previews)) {
+        addName(node, kindOf[i]);
         m.record.reset();
         continue;
       }
+      // The copy shares the original's attributes: its name is the original's.
       m.oname = copy->attr("oname");
+      if (!m.oname.empty()) zone.names.add(m.oname, kind::Block);
       m.firstPreview = static_cast<uint32_t>(previewPool.size());
       m.previewCount = static_cast<uint32_t>(previews.size());
       previewPool.insert(previewPool.end(), previews.begin(), previews.end());

@@ -337,6 +337,26 @@ TEST_F(ZoneBulkRecordsTest, DuplicatingTheSelectionCopiesWhatDuplicatingEachCopi
   }
 }
 
+// The copies take names that no other object has: names of objects left unchosen,
+// hidden ones among them, and of chosen ones (which join the list as their copies
+// are made), against copying, naming and reading each chosen object in list order.
+TEST_F(ZoneBulkRecordsTest, DuplicatingNamesTheCopiesAfterEveryNameInTheZone) {
+  for (uint32_t seed : {51u, 52u, 53u, 54u}) {
+    SCOPED_TRACE(seed);
+    openBoth(seed, 400);
+    markBoth(seed, objflag::Hidden, 3);
+    markBoth(seed + 1, objflag::Selected, 2 + static_cast<int>(seed % 2));
+    const std::vector<EditorObject*> chosen = selectedEditableObjects(other);
+    ASSERT_GT(chosen.size(), 1u);
+    ASSERT_EQ(duplicateSelection(editor), static_cast<int>(chosen.size()));
+    duplicatePlainly(other, chosen);
+    EXPECT_EQ(records(editor), records(other));
+    EXPECT_EQ(editor.zone.selectionCount, other.zone.selectionCount);
+    EXPECT_EQ(documentText(editor), documentText(other));
+    EXPECT_NO_FATAL_FAILURE(expectSameUndoEntries(editor, other));
+  }
+}
+
 // Duplicating reads the copies (in whatever order it likes) into what copying each
 // chosen object in list order, naming the copy and reading it as a new element gives:
 // the records with their selection, the document and the undo step.
