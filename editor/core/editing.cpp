@@ -154,49 +154,45 @@ int duplicateSelection(Editor& editor) {
       if (!oname.empty()) zone.names.add(oname, kind::Block);
     }
   };
-  // The memory a batch of copies takes is readied before the batch is made: the
-  // originals it measures are then still at hand when they are copied.
-  constexpr std::size_t kBatch = 4096;
-  for (std::size_t first = 0; first < inMemory.size(); first += kBatch) {
-    const std::size_t last = std::min(inMemory.size(), first + kBatch);
-    if (n > 1) {
-      std::size_t copyBytes = 0;
-      for (std::size_t k = first; k < last; ++k) {
-        if (k + kAhead < last) __builtin_prefetch(inMemory[k + kAhead].first);
-        copyBytes += document.copyBytesHere(inMemory[k].first);
-      }
-      document.reserveForCopies(copyBytes);
+  // The memory each copy takes is readied right before it is made, while its original
+  // is at hand: the copies fill one piece of memory after another, each of the size
+  // that a bulk copy asks for (see Document::reserveForCopies), with no pass over the
+  // originals to measure them first.
+  for (std::size_t k = 0; k < inMemory.size(); ++k) {
+    if (k + kAhead < inMemory.size()) {
+      const auto& [aheadNode, aheadIndex] = inMemory[k + kAhead];
+      __builtin_prefetch(aheadNode);
+      __builtin_prefetch(reinterpret_cast<const char*>(aheadNode) + sizeof(xml::Node) - 1);
+      __builtin_prefetch(&made[aheadIndex]);
     }
-    for (std::size_t k = first; k < last; ++k) {
-      if (k + kAhead < inMemory.size()) __builtin_prefetch(&made[inMemory[k + kAhead].second]);
-      if (k + kAhead / 2 < inMemory.size()) {
-        const auto& [aheadNode, aheadIndex] = inMemory[k + kAhead / 2];
-        if (EditorObject* ahead = made[aheadIndex].record.get()) __builtin_prefetch(ahead, 1);
-        if (aheadNode->next != nullptr) __builtin_prefetch(aheadNode->next, 1);
-      }
-      const auto& [node, i] = inMemory[k];
-      Made& m = made[i];
-      xml::Node* copy = document.copyNode(node);
-      if (copy == nullptr) {
-        addName(node, kindOf[i]);
-        m.record.reset();
-        continue;
-      }
-      xml::Document::insertBefore(node->parent, copy, node->next);
-      m.copy = copy;
-      m.parent = node->parent;
-      if (m.record == nullptr || !readNewBlock(editor, copy, *m.record, previews)) {
-        addName(node, kindOf[i]);
-        m.record.reset();
-        continue;
-      }
-      // The copy shares the original's attributes: its name is the original's.
-      m.oname = copy->attr("oname");
-      if (!m.oname.empty()) zone.names.add(m.oname, kind::Block);
-      m.firstPreview = static_cast<uint32_t>(previewPool.size());
-      m.previewCount = static_cast<uint32_t>(previews.size());
-      previewPool.insert(previewPool.end(), previews.begin(), previews.end());
+    if (k + kAhead / 2 < inMemory.size()) {
+      const auto& [aheadNode, aheadIndex] = inMemory[k + kAhead / 2];
+      if (EditorObject* ahead = made[aheadIndex].record.get()) __builtin_prefetch(ahead, 1);
+      if (aheadNode->next != nullptr) __builtin_prefetch(aheadNode->next, 1);
     }
+    const auto& [node, i] = inMemory[k];
+    Made& m = made[i];
+    if (n > 1) document.reserveForCopies(document.copyBytesHere(node));
+    xml::Node* copy = document.copyNode(node);
+    if (copy == nullptr) {
+      addName(node, kindOf[i]);
+      m.record.reset();
+      continue;
+    }
+    xml::Document::insertBefore(node->parent, copy, node->next);
+    m.copy = copy;
+    m.parent = node->parent;
+    if (m.record == nullptr || !readNewBlock(editor, copy, *m.record, previews)) {
+      addName(node, kindOf[i]);
+      m.record.reset();
+      continue;
+    }
+    // The copy shares the original's attributes: its name is the original's.
+    m.oname = copy->attr("oname");
+    if (!m.oname.empty()) zone.names.add(m.oname, kind::Block);
+    m.firstPreview = static_cast<uint32_t>(previewPool.size());
+    m.previewCount = static_cast<uint32_t>(previews.size());
+    previewPool.insert(previewPool.end(), previews.begin(), previews.end());
   }
   // The walk in list order gives the names, and puts the records in the list with their
   // path previews. A copy that is renamed is asked for some steps ahead, then the
