@@ -157,7 +157,10 @@ int duplicateSelection(Editor& editor) {
   // The memory each copy takes is readied right before it is made, while its original
   // is at hand: the copies fill one piece of memory after another, each of the size
   // that a bulk copy asks for (see Document::reserveForCopies), with no pass over the
-  // originals to measure them first.
+  // originals to measure them first. Room for at least a node of each copy is readied
+  // before any is made: copies that do not fit together at the end of the piece in use
+  // begin a fresh one instead of filling that end first.
+  if (n > 1) document.reserveForCopies(inMemory.size() * (sizeof(xml::Node) + alignof(xml::Node)));
   for (std::size_t k = 0; k < inMemory.size(); ++k) {
     if (k + kAhead < inMemory.size()) {
       const auto& [aheadNode, aheadIndex] = inMemory[k + kAhead];
