@@ -461,7 +461,7 @@ TEST_F(ZoneBulkRecordsTest, UndoingADuplicateRemovesWhatRemovingEachCopyRemoves)
   }
 }
 
-// A duplicate of more objects than one batch of copies holds (some elements with
+// A duplicate of several thousand objects (some elements with
 // children, some with text to escape), against copying, naming and reading each chosen
 // object in list order: the records in their order with their selection, the document,
 // the undo step's elements and records. Its undo then against taking each copy out by
@@ -491,7 +491,7 @@ TEST_F(ZoneBulkRecordsTest, DuplicatingAndUndoingABigSelectionGiveWhatThePlainWa
     ASSERT_EQ(records(editor), records(other));
     markBoth(seed, objflag::Selected, 1 + static_cast<int>(seed % 2));
     const std::vector<EditorObject*> chosen = selectedEditableObjects(other);
-    ASSERT_GT(chosen.size(), 4096u);  // more than one batch of copies
+    ASSERT_GT(chosen.size(), 4096u);  // several thousand
     ASSERT_EQ(duplicateSelection(editor), static_cast<int>(chosen.size()));
     duplicatePlainly(other, chosen);
     ASSERT_EQ(records(editor), records(other));
