@@ -337,40 +337,25 @@ TEST_F(ZoneBulkRecordsTest, DuplicatingTheSelectionCopiesWhatDuplicatingEachCopi
   }
 }
 
-// The copies take names that no other object has: names of objects left unchosen,
-// hidden ones among them, and of chosen ones (which join the list as their copies
-// are made), against copying, naming and reading each chosen object in list order.
-TEST_F(ZoneBulkRecordsTest, DuplicatingNamesTheCopiesAfterEveryNameInTheZone) {
-  for (uint32_t seed : {51u, 52u, 53u, 54u}) {
-    SCOPED_TRACE(seed);
-    openBoth(seed, 400);
-    markBoth(seed, objflag::Hidden, 3);
-    markBoth(seed + 1, objflag::Selected, 2 + static_cast<int>(seed % 2));
-    const std::vector<EditorObject*> chosen = selectedEditableObjects(other);
-    ASSERT_GT(chosen.size(), 1u);
-    ASSERT_EQ(duplicateSelection(editor), static_cast<int>(chosen.size()));
-    duplicatePlainly(other, chosen);
-    EXPECT_EQ(records(editor), records(other));
-    EXPECT_EQ(editor.zone.selectionCount, other.zone.selectionCount);
-    EXPECT_EQ(documentText(editor), documentText(other));
-    EXPECT_NO_FATAL_FAILURE(expectSameUndoEntries(editor, other));
-  }
-}
-
 // Duplicating reads the copies (in whatever order it likes) into what copying each
 // chosen object in list order, naming the copy and reading it as a new element gives:
-// the records with their selection, the document and the undo step.
+// the records with their selection, the document and the undo step. The copies take
+// names that no other object has: those of the objects left unchosen, hidden ones
+// among them, and of the chosen ones.
 TEST_F(ZoneBulkRecordsTest, DuplicatingGivesWhatCopyingAndReadingEachInListOrderGives) {
   struct Case {
     uint32_t seed;
     int count;
     int oneIn;       // one object in so many chosen
     int stepBefore;  // the step the chosen objects had recorded before (0: none)
+    int hiddenOneIn = 0;  // one object in so many hidden first (0: none)
   };
   for (const Case& c : {Case{51, 300, 2, 0}, Case{52, 400, 1, 0}, Case{53, 250, 3, undo::Moved},
-                        Case{54, 120, 1, undo::Attributes}, Case{55, 200, 2, undo::Deleted}}) {
+                        Case{54, 120, 1, undo::Attributes}, Case{55, 200, 2, undo::Deleted},
+                        Case{56, 400, 2, 0, 3}, Case{57, 400, 3, 0, 3}, Case{58, 400, 2, 0, 3}}) {
     SCOPED_TRACE(c.seed);
     openBoth(c.seed, c.count);
+    if (c.hiddenOneIn != 0) markBoth(c.seed + 1, objflag::Hidden, c.hiddenOneIn);
     markBoth(c.seed, objflag::Selected, c.oneIn);
     if (c.stepBefore != 0) {
       recordUndo(editor, c.stepBefore);
