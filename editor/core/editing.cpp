@@ -56,6 +56,17 @@ std::string limitsText(const Limits& l, float extent) {
 
 void reread(Editor& editor, EditorObject* record) { parseObjectByKind(editor, record->node, false, 0); }
 
+// Adds the name an element of a block or an entrance holds to the zone's name list: an
+// entrance's element name, a block's "oname" when it has one.
+void addNameOf(ZoneState& zone, const xml::Node* node, bool entrance) {
+  if (entrance) {
+    zone.names.add(node->name, kind::Entrance);
+  } else {
+    const std::string_view oname = node->attr("oname");
+    if (!oname.empty()) zone.names.add(oname, kind::Block);
+  }
+}
+
 // Fills the name list as collectObjectNames does, but with passOverSelected leaves out
 // the names of the selected blocks and entrances: the caller adds those itself.
 bool collectNames(Editor& editor, bool passOverSelected) {
@@ -82,13 +93,7 @@ bool collectNames(Editor& editor, bool passOverSelected) {
   for (std::size_t k = 0; k < elements.size(); ++k) {
     if (k + kAhead < elements.size()) __builtin_prefetch(nodeOf(elements[k + kAhead]));
     if (k + kAhead / 2 < elements.size()) __builtin_prefetch(nodeOf(elements[k + kAhead / 2])->attributes.begin());
-    const xml::Node* node = nodeOf(elements[k]);
-    if (elements[k] & 1u) {
-      zone.names.add(node->name, kind::Entrance);
-    } else {
-      const std::string_view oname = node->attr("oname");
-      if (!oname.empty()) zone.names.add(oname, kind::Block);
-    }
+    addNameOf(zone, nodeOf(elements[k]), (elements[k] & 1u) != 0);
   }
   return true;
 }
@@ -147,12 +152,7 @@ int duplicateSelection(Editor& editor) {
   std::vector<EditorObject> previews;
   xml::Document& document = *editor.game.document;
   auto addName = [&zone](const xml::Node* original, int32_t k) {
-    if (k == kind::Entrance) {
-      zone.names.add(original->name, kind::Entrance);
-    } else if (k == kind::Block) {
-      const std::string_view oname = original->attr("oname");
-      if (!oname.empty()) zone.names.add(oname, kind::Block);
-    }
+    if (k == kind::Block || k == kind::Entrance) addNameOf(zone, original, k == kind::Entrance);
   };
   // The memory each copy takes is readied right before it is made, while its original
   // is at hand: the copies fill one piece of memory after another, each of the size
@@ -192,7 +192,7 @@ int duplicateSelection(Editor& editor) {
     }
     // The copy shares the original's attributes: its name is the original's.
     m.oname = copy->attr("oname");
-    if (!m.oname.empty()) zone.names.add(m.oname, kind::Block);
+    addNameOf(zone, copy, false);
     m.firstPreview = static_cast<uint32_t>(previewPool.size());
     m.previewCount = static_cast<uint32_t>(previews.size());
     previewPool.insert(previewPool.end(), previews.begin(), previews.end());
