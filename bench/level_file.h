@@ -120,7 +120,7 @@ inline std::string levelGameFile(int blocks, uint32_t seed = 2024) {
                                         : "xlim=\"" + num(x) + "\" ylim=\"" + num(y) + "," +
                                               num(y + 80 + r.next(160)) + "\"";
         lines.push_back("<block " + name + "x=\"" + num(x) + "\" y=\"" + num(y) + "\" w=\"" + num(50 + r.next(60)) +
-                        "\" h=\"12\"" + lv + " color=\"" + colour() + "\" flg=\"solid,motion\" " + lims +
+                        "\" h=\"12\"" + lv + " color=\"" + colour() + "\" flg=\"solid,cyclic,motion\" " + lims +
                         " freq=\"0." + num(1 + r.next(4)) + "\" phase=\"" + num(r.next(360)) + "\"/>");
         break;
       }
