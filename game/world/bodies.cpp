@@ -547,14 +547,18 @@ constexpr std::size_t kPrefetchAhead = 8;
 // stand on (which the records loaded kPrefetchAhead ahead name by then).
 constexpr std::size_t kSupportAhead = kPrefetchAhead / 2;
 
-// How far ahead the pair pass loads the bucket table lines of the queries,
-// and then the first entries of their buckets.
-constexpr std::size_t kBucketsAhead = 16;
-constexpr std::size_t kEntriesAhead = 8;
-
 // Asks the processor to load the first line of the record `o` stands on.
 void prefetchSupport(const ObjectRecord& o) {
   if (o.support != nullptr) prefetchLine(reinterpret_cast<std::uintptr_t>(o.support));
+}
+
+// Asks the processor to load both lines of the record `o` stands on that the
+// bodies step reads: the first, and the one naming what that record stands on
+// in turn, which carries `o` along the whole chain of supports.
+void prefetchSupportChain(const ObjectRecord& o) {
+  if (o.support == nullptr) return;
+  prefetchLine(reinterpret_cast<std::uintptr_t>(o.support));
+  prefetchLine(reinterpret_cast<std::uintptr_t>(&o.support->support));
 }
 
 PairBox boxOf(const ObjectRecord& o) { return PairBox{o.x, o.y, o.x + o.w, o.y + o.h}; }
@@ -874,17 +878,6 @@ void pairPass(StepContext& ctx) {
         near.refresh(d, k, ctx.levels[k], ctx.boxes[k], *ctx.fixedIndex, kSolidKind);
       }
       for (std::size_t d = 0; d < dynamic.size(); ++d) {
-        // The indexes' lines that the queries of the objects a few places
-        // ahead read: their boxes stay as the bodies phase left them until
-        // their own turn.
-        if (d + kBucketsAhead < dynamic.size()) {
-          const uint32_t k = dynamic[d + kBucketsAhead];
-          ctx.movingIndex.prefetchBuckets(ctx.levels[k], ctx.boxes[k]);
-        }
-        if (d + kEntriesAhead < dynamic.size()) {
-          const uint32_t k = dynamic[d + kEntriesAhead];
-          ctx.movingIndex.prefetchEntries(ctx.levels[k], ctx.boxes[k]);
-        }
         if (d + kPrefetchAhead < dynamic.size()) {
           prefetchRecord(&*ctx.places[dynamic[d + kPrefetchAhead]]);
           near.prefetch(d + kPrefetchAhead);
@@ -1345,7 +1338,7 @@ void stepMotionAndBodies(Game& game, std::vector<PairContact>* contacts) {
   bool kindChanged = false;
   for (std::size_t d = 0; d < ctx.deferred.size(); ++d) {
     if (d + kPrefetchAhead < ctx.deferred.size()) prefetchRecord(&*ctx.deferred[d + kPrefetchAhead].first);
-    if (d + kSupportAhead < ctx.deferred.size()) prefetchSupport(*ctx.deferred[d + kSupportAhead].first);
+    if (d + kSupportAhead < ctx.deferred.size()) prefetchSupportChain(*ctx.deferred[d + kSupportAhead].first);
     const auto [it, slot] = ctx.deferred[d];
     ObjectRecord& o = *it;
     stepBody(ctx, o);

@@ -96,31 +96,7 @@ class PairIndex {
     return best;
   }
 
-  // Asks the processor to load what a later firstFrom for `query` on `level`
-  // reads first, in two steps some queries apart: the bucket table's lines of
-  // the query's cells, then (with those at hand) the first entries of its
-  // buckets. Hints only: no result depends on them.
-  void prefetchBuckets(int8_t level, const PairBox& query) const {
-    CellRange r;
-    if (listOnly_ || !cellRange(query, r) || r.cells() > kMaxPrefetchCells) return;
-    for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
-      for (int64_t cx = r.x0; cx <= r.x1; ++cx) loadAhead(buckets_.data() + bucketOf(cx, cy, level));
-    }
-  }
-  void prefetchEntries(int8_t level, const PairBox& query) const {
-    CellRange r;
-    if (listOnly_ || !cellRange(query, r) || r.cells() > kMaxPrefetchCells) return;
-    for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
-      for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
-        const Bucket* const bucket = buckets_.data() + bucketOf(cx, cy, level);
-        if (bucket[0].start != bucket[1].start) loadAhead(entries_.data() + bucket[0].start);
-      }
-    }
-  }
-
  private:
-  // A query over more cells than this is not loaded ahead.
-  static constexpr int64_t kMaxPrefetchCells = 8;
   struct Entry {
     PairBox box;
     uint32_t position;
