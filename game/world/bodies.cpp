@@ -556,9 +556,8 @@ void prefetchSupport(const ObjectRecord& o) {
 // bodies step reads: the first, and the one naming what that record stands on
 // in turn, which carries `o` along the whole chain of supports.
 void prefetchSupportChain(const ObjectRecord& o) {
-  if (o.support == nullptr) return;
-  prefetchLine(reinterpret_cast<std::uintptr_t>(o.support));
-  prefetchLine(reinterpret_cast<std::uintptr_t>(&o.support->support));
+  prefetchSupport(o);
+  if (o.support != nullptr) prefetchLine(reinterpret_cast<std::uintptr_t>(&o.support->support));
 }
 
 PairBox boxOf(const ObjectRecord& o) { return PairBox{o.x, o.y, o.x + o.w, o.y + o.h}; }
