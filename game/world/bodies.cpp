@@ -148,10 +148,16 @@ struct StepContext {
   std::vector<uint32_t> fixedPositions;
   const PairIndex* fixedIndex = nullptr;
   NearLists* fixedNear = nullptr;  // the kept lists of fixedIndex near each dynamic object
-  // The moving objects that are solid, deadly or checkpoints: as the pass
-  // begins for the pairs of the dynamic objects (which meet only those that
-  // are solid and not checkpoints), then as they are before the player's.
+  // The moving objects that are solid, deadly or checkpoints, by their boxes
+  // as the pass begins; the dynamic objects meet only those that are solid
+  // and not checkpoints.
   PairIndex movingIndex;
+  // The dynamic objects whose boxes their pairs changed (ascending): the
+  // player meets them where they now are, and the other moving objects where
+  // movingIndex has them.
+  std::vector<uint32_t> pushedPositions;
+  // Where the dynamic objects' walk over the pass's order stands in movingIndex.
+  PairIndex::Cursor movingCursor;
   std::vector<uint32_t> scratch;
 
   // For the step whose one walk runs the motion and the bodies of objects that
@@ -176,6 +182,7 @@ void swapPassBuffers(StepContext& ctx, PairPassBuffers& b) {
   ctx.scratch.swap(b.scratch);
   ctx.deferred.swap(b.deferred);
   ctx.restingMoving.swap(b.restingMoving);
+  ctx.pushedPositions.swap(b.pushedPositions);
   std::swap(ctx.movingIndex, b.movingIndex);
 }
 
@@ -562,6 +569,11 @@ void prefetchSupportChain(const ObjectRecord& o) {
 
 PairBox boxOf(const ObjectRecord& o) { return PairBox{o.x, o.y, o.x + o.w, o.y + o.h}; }
 
+// Whether two boxes overlap by more than a touch, as overlaps compares two objects.
+bool boxesOverlap(const PairBox& b, const PairBox& a) {
+  return b.x1 > a.x0 && b.x0 < a.x1 && b.y1 > a.y0 && b.y0 < a.y1;
+}
+
 // What an object can be met as in the pass: kSolidKind by the objects other
 // than the player (solid and not a checkpoint), kPlayerKind by the player
 // (solid, deadly or a checkpoint); and what a contact with it asks of its
@@ -647,7 +659,8 @@ void pairFollowing(StepContext& ctx, std::size_t i, std::size_t d, uint8_t befor
       } else {
         fixed = ctx.fixedIndex->firstFrom(from, level, box, n, meets);
       }
-      const std::size_t j = std::min(fixed, ctx.movingIndex.firstFrom(from, level, box, n, meets));
+      const std::size_t j =
+          std::min(fixed, ctx.movingIndex.firstFromOwn(ctx.movingCursor, position, from, level, box, n, meets));
       if (j >= n) break;
       if (listed != nullptr && j == fixed && ctx.fixedStill && (listed->bits & kFaceKind) == 0) {
         fixedContact(ctx, a, j, *listed);
@@ -658,7 +671,13 @@ void pairFollowing(StepContext& ctx, std::size_t i, std::size_t d, uint8_t befor
     }
   }
   finishPairs(ctx, a, before);
-  if (ctx.search == PairSearch::Indexed) ctx.boxes[i] = boxOf(a);
+  if (ctx.search == PairSearch::Indexed) {
+    const PairBox now = boxOf(a);
+    if (std::memcmp(&now, &ctx.boxes[i], sizeof now) != 0) {
+      ctx.boxes[i] = now;
+      ctx.pushedPositions.push_back(static_cast<uint32_t>(i));
+    }
+  }
 }
 
 // What the player does with one other object B of its level.
@@ -698,12 +717,24 @@ void pairPlayer(StepContext& ctx, uint8_t before) {
       if (b.has(flag::Checkpoint)) return &b != world.currentCheckpoint;
       return b.has(flag::Solid);
     };
+    // A pushed object is met where it now is: the index has it where it was.
+    const std::vector<uint32_t>& pushed = ctx.pushedPositions;
+    auto firstPushed = [&](std::size_t from, int8_t level, const PairBox& box) {
+      for (auto p = std::lower_bound(pushed.begin(), pushed.end(), from); p != pushed.end(); ++p) {
+        if ((ctx.kinds[*p] & kPlayerKind) != 0 && ctx.levels[*p] == level && boxesOverlap(ctx.boxes[*p], box) &&
+            meets(*p)) {
+          return static_cast<std::size_t>(*p);
+        }
+      }
+      return n;
+    };
     std::size_t from = 0;
     for (;;) {
       const PairBox box = boxOf(a);
       const int8_t level = a.level;
-      const std::size_t j = std::min(ctx.fixedIndex->firstFrom(from, level, box, n, meets),
-                                     ctx.movingIndex.firstFrom(from, level, box, n, meets));
+      const std::size_t j = std::min({ctx.fixedIndex->firstFrom(from, level, box, n, meets),
+                                      ctx.movingIndex.firstFrom(from, level, box, n, meets),
+                                      firstPushed(from, level, box)});
       if (j >= n) {
         finishPairs(ctx, a, before);
         return;
@@ -867,11 +898,16 @@ void pairPass(StepContext& ctx) {
     if (indexed && newOrder) indexFixedObjects(ctx);
     if (indexed) {
       indexMovingObjects(ctx, ctx.movingIndex);
+      // A dynamic object first asks for the moving objects by the box it was
+      // indexed with: what overlaps each box is found in one walk.
+      ctx.movingIndex.findOverlaps();
+      ctx.movingCursor = PairIndex::Cursor{};
+      ctx.pushedPositions.clear();
       const std::vector<uint32_t>& dynamic = ctx.dynamicPositions;
       // Each dynamic object's list of the objects that stand still near it,
       // for its box as the pass finds it.
       NearLists& near = *ctx.fixedNear;
-      near.prepare(dynamic.size());
+      near.prepare(dynamic);
       for (std::size_t d = 0; d < dynamic.size(); ++d) {
         const uint32_t k = dynamic[d];
         near.refresh(d, k, ctx.levels[k], ctx.boxes[k], *ctx.fixedIndex, kSolidKind);
@@ -884,8 +920,6 @@ void pairPass(StepContext& ctx) {
         if (d + kSupportAhead < dynamic.size()) prefetchSupport(*ctx.places[dynamic[d + kSupportAhead]]);
         pairFollowing(ctx, dynamic[d], d, before);
       }
-      // The dynamic objects pushed in their pairs have moved.
-      indexMovingObjects(ctx, ctx.movingIndex);
     } else {
       for (std::size_t i = 0; i < ctx.places.size(); ++i) pairFollowing(ctx, i, 0, before);
     }

@@ -22,6 +22,7 @@ void PairIndex::takeCandidates(const std::vector<uint32_t>& candidates, const st
 
 void PairIndex::buildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                           const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
+  overlapsFound_ = false;
   takeCandidates(candidates, boxes, levels, bits);
   listOnly_ = true;
   built_ = true;
@@ -29,6 +30,7 @@ void PairIndex::buildList(const std::vector<uint32_t>& candidates, const std::ve
 
 void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                       const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
+  overlapsFound_ = false;
   takeCandidates(candidates, boxes, levels, bits);
   listOnly_ = false;
   built_ = true;
@@ -73,25 +75,54 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   buckets_.assign(buckets + 1, Bucket{0, 0});
 
   // Counting sort into buckets; positions stay ascending within each bucket.
-  auto eachCell = [&](auto&& visit) {
-    for (std::size_t c = 0; c < candidates_.size(); ++c) {
-      const CellRange& r = ranges_[c];
-      const Entry& e = candidates_[c];
-      for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
-        for (int64_t cx = r.x0; cx <= r.x1; ++cx) visit(bucketOf(cx, cy, e.level), e);
-      }
+  auto cellsOf = [&](std::size_t c, auto&& visit) {
+    const CellRange& r = ranges_[c];
+    const Entry& e = candidates_[c];
+    for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (int64_t cx = r.x0; cx <= r.x1; ++cx) visit(bucketOf(cx, cy, e.level), e);
     }
   };
-  // Positions are visited ascending, so the last one seen in a bucket is its largest.
-  eachCell([&](std::size_t b, const Entry& e) {
-    ++buckets_[b + 1].start;
-    buckets_[b].last = e.position;
-  });
-  for (std::size_t b = 0; b < buckets; ++b) buckets_[b + 1].start += buckets_[b].start;
+  // Each bucket's count first; positions are visited ascending, so the last
+  // one seen in a bucket is its largest.
+  shared_.assign((buckets + 63) / 64, 0);
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    cellsOf(c, [&](std::size_t b, const Entry& e) {
+      if (++buckets_[b].start == 2) shared_[b / 64] |= uint64_t{1} << (b % 64);
+      buckets_[b].last = e.position;
+    });
+  }
+  // Then the end of each bucket, which the entries fill from the back, the
+  // last position first: each bucket's start ends where its entries begin.
+  for (std::size_t b = 1; b < buckets; ++b) buckets_[b].start += buckets_[b - 1].start;
+  buckets_[buckets].start = static_cast<uint32_t>(cellCount);
   entries_.resize(cellCount);
-  fill_.resize(buckets);
-  for (std::size_t b = 0; b < buckets; ++b) fill_[b] = buckets_[b].start;
-  eachCell([&](std::size_t b, const Entry& e) { entries_[fill_[b]++] = e; });
+  for (std::size_t c = candidates_.size(); c-- > 0;) {
+    cellsOf(c, [&](std::size_t b, const Entry& e) { entries_[--buckets_[b].start] = e; });
+  }
+}
+
+void PairIndex::findOverlaps() {
+  overlaps_.clear();
+  if (listOnly_ || !built_) return;
+  for (std::size_t word = 0; word < shared_.size(); ++word) {
+    for (uint64_t bits = shared_[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t b = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      const Entry* const first = entries_.data() + buckets_[b].start;
+      const Entry* const end = entries_.data() + buckets_[b + 1].start;
+      // Ascending within the bucket: each pair once here, the earlier first.
+      for (const Entry* e = first; e != end; ++e) {
+        for (const Entry* later = e + 1; later != end; ++later) {
+          if (later->position != e->position && later->level == e->level && overlapsQuery(later->box, e->box)) {
+            overlaps_.emplace_back(e->position, later->position);
+          }
+        }
+      }
+    }
+  }
+  // A pair that shares several cells was found in each of their buckets.
+  std::sort(overlaps_.begin(), overlaps_.end());
+  overlaps_.erase(std::unique(overlaps_.begin(), overlaps_.end()), overlaps_.end());
+  overlapsFound_ = true;
 }
 
 void PairIndex::collect(int8_t level, const PairBox& box, std::vector<Near>& out, uint8_t anyOf) const {
@@ -124,9 +155,21 @@ void PairIndex::collect(int8_t level, const PairBox& box, std::vector<Near>& out
             out.end());
 }
 
-void NearLists::prepare(std::size_t slots) {
-  for (std::size_t s = slots; s < slots_.size(); ++s) garbage_ += slots_[s].capacity;
-  slots_.resize(slots);
+void NearLists::prepare(const std::vector<uint32_t>& positions) {
+  bool same = positions.size() == slots_.size();
+  for (std::size_t s = 0; same && s < positions.size(); ++s) same = slots_[s].position == positions[s];
+  if (!same) {
+    // Every refresh leaves its slot with its object's position, so that the
+    // slots are ascending too: each kept list is found in one walk.
+    moved_.assign(positions.size(), Slot{});
+    std::size_t old = 0;
+    for (std::size_t s = 0; s < positions.size(); ++s) {
+      for (; old < slots_.size() && slots_[old].position < positions[s]; ++old) garbage_ += slots_[old].capacity;
+      if (old < slots_.size() && slots_[old].position == positions[s]) moved_[s] = slots_[old++];
+    }
+    for (; old < slots_.size(); ++old) garbage_ += slots_[old].capacity;
+    slots_.swap(moved_);
+  }
   if (garbage_ <= pool_.size() / 2 + 1024) return;
   // Pack the lists in slot order.
   packed_.clear();
@@ -215,12 +258,14 @@ bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std
 
 void PairIndex::rebuild(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                         const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
+  overlapsFound_ = false;
   if (!listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes)) return;
   build(candidates, boxes, levels, bits);
 }
 
 void PairIndex::rebuildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                             const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
+  overlapsFound_ = false;
   if (listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes)) return;
   buildList(candidates, boxes, levels, bits);
 }

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zor {
@@ -52,6 +54,50 @@ class PairIndex {
                const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits = nullptr);
   void rebuildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                    const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits = nullptr);
+
+  // Where a walk over ascending positions stands in the index: see firstFromOwn.
+  struct Cursor {
+    std::size_t candidate = 0;
+    std::size_t overlap = 0;
+  };
+
+  // Finds, for every indexed position that is not among the large objects,
+  // the later indexed positions on its level whose boxes overlap its own by
+  // more than a touch: firstFromOwn then answers a query by an object's own
+  // box without its cells. Two boxes that overlap share a cell, so this is one
+  // walk over the buckets that hold more than one entry. What it finds holds
+  // until the index changes.
+  void findOverlaps();
+
+  // As firstFrom, for a query from the object at `position`: when that
+  // position is indexed on `level` with `query` as its box (bit for bit),
+  // from > position, and findOverlaps ran since the index last changed, the
+  // answer comes from the overlaps found and the large objects, read forward
+  // through memory; otherwise from firstFrom. The positions asked of one
+  // cursor ascend.
+  template <typename Test>
+  std::size_t firstFromOwn(Cursor& cursor, uint32_t position, std::size_t from, int8_t level, const PairBox& query,
+                           std::size_t none, Test test) const {
+    if (overlapsFound_ && from > position) {
+      std::size_t c = cursor.candidate;
+      while (c < candidates_.size() && candidates_[c].position < position) ++c;
+      cursor.candidate = c;
+      std::size_t k = cursor.overlap;
+      while (k < overlaps_.size() && overlaps_[k].first < position) ++k;
+      cursor.overlap = k;
+      if (c < candidates_.size() && candidates_[c].position == position && candidates_[c].level == level &&
+          ranges_[c].x0 <= ranges_[c].x1 && std::memcmp(&candidates_[c].box, &query, sizeof query) == 0) {
+        std::size_t best = none;
+        scan(large_.data(), large_.data() + large_.size(), from, best, level, query, test);
+        for (; k < overlaps_.size() && overlaps_[k].first == position && overlaps_[k].second < best; ++k) {
+          const uint32_t p = overlaps_[k].second;
+          if (p >= from && test(p)) return p;
+        }
+        return best;
+      }
+    }
+    return firstFrom(from, level, query, none, test);
+  }
 
   // One indexed position with its box and bits, as `collect` gives them.
   struct Near {
@@ -171,7 +217,8 @@ class PairIndex {
     }
   }
 
-  bool built_ = false;  // by build or buildList
+  bool built_ = false;          // by build or buildList
+  bool overlapsFound_ = false;  // by findOverlaps since the index last changed
   bool listOnly_ = false;
   float inverseCell_ = 1.0f / 64.0f;
   std::size_t bucketMask_ = 0;
@@ -185,8 +232,11 @@ class PairIndex {
   };
   std::vector<Bucket> buckets_;
   std::vector<Entry> entries_;         // ascending within each bucket
-  std::vector<CellRange> ranges_;      // scratch: each candidate's cells
-  std::vector<uint32_t> fill_;         // scratch: the next free entry of each bucket
+  std::vector<CellRange> ranges_;      // each candidate's cells; none for a large one
+  // What findOverlaps found: (position, a later position whose box overlaps
+  // its own), ascending and each once.
+  std::vector<std::pair<uint32_t, uint32_t>> overlaps_;
+  std::vector<uint64_t> shared_;       // a bit for each bucket of two entries or more
 };
 
 // What one PairIndex holds near each of a row of querying objects, kept from
@@ -211,9 +261,12 @@ class NearLists {
     pool_.clear();
     garbage_ = 0;
   }
-  // Makes room for `slots` slots (new ones hold no list) and packs the lists
-  // in slot order when much of their storage has been given up.
-  void prepare(std::size_t slots);
+  // Makes one slot for each of `positions` (ascending), the objects whose
+  // lists the next refreshes take in that order: a list kept for an object
+  // follows it to its new slot when objects joined or left the row, and a new
+  // slot holds no list. Packs the lists in slot order when much of their
+  // storage has been given up.
+  void prepare(const std::vector<uint32_t>& positions);
   // Makes slot s hold the list of the object at `position` on `level` for
   // query boxes inside `box` grown by the margin: the one it holds when it
   // already covers `box` for that object, else a new one taken from `index`.
@@ -285,6 +338,7 @@ class NearLists {
   std::size_t refreshes_ = 0;
   std::vector<PairIndex::Near> taken_;  // scratch
   std::vector<PairIndex::Near> packed_;  // scratch
+  std::vector<Slot> moved_;              // scratch
 };
 
 }  // namespace zor

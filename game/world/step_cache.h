@@ -42,6 +42,7 @@ struct PairPassBuffers {
   std::vector<uint32_t> scratch;
   std::vector<std::pair<ObjectList::iterator, uint32_t>> deferred;
   std::vector<uint32_t> restingMoving;
+  std::vector<uint32_t> pushedPositions;
   PairIndex movingIndex;
 };
 

@@ -3,6 +3,7 @@
 // little, jump, change level, turn into not-a-number or grow past any cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +129,75 @@ TEST(PairIndex, KeptIndexAnswersAsTheWalkOverEveryCandidateAsBoxesChange) {
   EXPECT_GT(found, 2000u);
 }
 
+TEST(PairIndex, OwnBoxQueriesAnswerAsTheWalkAsBoxesChange) {
+  constexpr std::size_t kObjects = 500;
+  std::size_t viaOverlaps = 0, found = 0;
+  for (uint32_t seed = 21; seed <= 24; ++seed) {
+    Rng r{seed};
+    // Boxes crowded together, so that many overlap; some large, some not-a-number.
+    std::vector<PairBox> boxes(kObjects);
+    std::vector<int8_t> levels(kObjects);
+    for (std::size_t p = 0; p < kObjects; ++p) {
+      const PairBox b = randomBox(r);
+      boxes[p] = PairBox{b.x0 * 0.1f, b.y0 * 0.2f, b.x0 * 0.1f + (b.x1 - b.x0), b.y0 * 0.2f + (b.y1 - b.y0)};
+      levels[p] = static_cast<int8_t>(r.range(0, 1));
+    }
+    std::vector<uint32_t> candidates;
+    for (uint32_t p = 0; p < kObjects; ++p) {
+      if (r.range(0, 3) != 0) candidates.push_back(p);
+    }
+    PairIndex index;
+    for (int round = 0; round < 30; ++round) {
+      // Some rounds only nudge a few boxes, which mostly keep their cells: the
+      // index is then written over in place, and must not answer from the
+      // overlaps it found for the boxes as they were.
+      const bool nudge = round % 2 == 1;
+      for (int c = 0; c < (nudge ? 20 : 40); ++c) {
+        const auto p = static_cast<uint32_t>(r.range(0, kObjects - 1));
+        if (nudge) {
+          const float d = static_cast<float>(r.range(-6, 6)) * 0.5f;
+          boxes[p] = PairBox{boxes[p].x0 + d, boxes[p].y0, boxes[p].x1 + d, boxes[p].y1};
+        } else {
+          change(r, boxes, levels, p);
+        }
+      }
+      index.rebuild(candidates, boxes, levels);
+      if (round % 4 != 3) index.findOverlaps();
+      PairIndex::Cursor cursor;
+      for (uint32_t p = 0; p < kObjects; p += static_cast<uint32_t>(r.range(1, 3))) {
+        // Mostly its own box from the next position on; sometimes another box,
+        // level or start, for which the index answers as firstFrom.
+        PairBox query = boxes[p];
+        int8_t level = levels[p];
+        std::size_t from = p + 1;
+        switch (r.range(0, 9)) {
+          case 0:
+            query.x1 += 0.5f;
+            break;
+          case 1:
+            level = static_cast<int8_t>(1 - level);
+            break;
+          case 2:
+            from = static_cast<std::size_t>(r.range(0, static_cast<int>(p)));
+            break;
+          default:
+            from += static_cast<std::size_t>(r.range(0, 3) == 0 ? r.range(0, 40) : 0);
+            ++viaOverlaps;
+            break;
+        }
+        const uint32_t skip = static_cast<uint32_t>(r.range(1, 4));
+        auto accept = [&](std::size_t j) { return overlapsMoreThanATouch(boxes[j], query) && j % skip != 0; };
+        const std::size_t want = plainFirst(candidates, boxes, levels, from, level, query, kObjects, accept);
+        ASSERT_EQ(index.firstFromOwn(cursor, p, from, level, query, kObjects, accept), want)
+            << "seed " << seed << " round " << round << " position " << p;
+        if (want != kObjects) ++found;
+      }
+    }
+  }
+  EXPECT_GT(viaOverlaps, 10000u);
+  EXPECT_GT(found, 3000u);
+}
+
 TEST(NearLists, AnswerAsTheIndexForEveryQueryTheyCover) {
   constexpr std::size_t kFixed = 500;
   constexpr std::size_t kMovers = 60;
@@ -160,7 +230,9 @@ TEST(NearLists, AnswerAsTheIndexForEveryQueryTheyCover) {
       }
       // The movers move, and one comes or goes now and then.
       const std::size_t movers = kMovers - static_cast<std::size_t>(round % 7 == 3 ? r.range(0, 5) : 0);
-      near.prepare(movers);
+      std::vector<uint32_t> row(movers);
+      for (std::size_t s = 0; s < movers; ++s) row[s] = static_cast<uint32_t>(kFixed + s);
+      near.prepare(row);
       for (std::size_t s = 0; s < movers; ++s) {
         const auto p = static_cast<uint32_t>(kFixed + s);
         change(r, boxes, levels, p);
@@ -194,6 +266,47 @@ TEST(NearLists, AnswerAsTheIndexForEveryQueryTheyCover) {
   }
   EXPECT_GT(covered, 20000u);
   EXPECT_GT(found, 1000u);
+}
+
+TEST(NearLists, KeptListsFollowTheirObjectsWhenObjectsLeaveOrJoinTheRow) {
+  Rng r{31};
+  constexpr std::size_t kFixed = 300;
+  std::vector<PairBox> boxes(kFixed + 12);
+  std::vector<int8_t> levels(kFixed + 12, 0);
+  std::vector<uint32_t> fixed;
+  for (uint32_t p = 0; p < boxes.size(); ++p) {
+    const float x = static_cast<float>(r.range(-200, 200));
+    const float y = static_cast<float>(r.range(-100, 100));
+    boxes[p] = PairBox{x, y, x + 20.0f, y + 10.0f};
+    if (p < kFixed) fixed.push_back(p);
+  }
+  PairIndex index;
+  index.build(fixed, boxes, levels);
+  NearLists near;
+  auto refreshRow = [&](const std::vector<uint32_t>& row) {
+    near.prepare(row);
+    for (std::size_t s = 0; s < row.size(); ++s) near.refresh(s, row[s], 0, boxes[row[s]], index);
+    for (std::size_t s = 0; s < row.size(); ++s) {
+      const PairBox& query = boxes[row[s]];
+      ASSERT_TRUE(near.covers(s, row[s], 0, query));
+      auto any = [](std::size_t) { return true; };
+      ASSERT_EQ(near.firstFrom(s, 0, query, kFixed, any), index.firstFrom(0, 0, query, kFixed, any));
+    }
+  };
+  std::vector<uint32_t> row;
+  for (uint32_t p = kFixed; p < kFixed + 10; ++p) row.push_back(p);
+  refreshRow(row);
+  EXPECT_EQ(near.refreshes(), 10u);
+  // One in the middle leaves (killed, say): every other keeps its list.
+  row.erase(row.begin() + 3);
+  refreshRow(row);
+  EXPECT_EQ(near.refreshes(), 10u);
+  // Two join, one among the others: only they take lists.
+  row.insert(row.begin() + 5, kFixed + 10);
+  std::sort(row.begin(), row.end());
+  row.push_back(kFixed + 11);
+  refreshRow(row);
+  EXPECT_EQ(near.refreshes(), 12u);
 }
 
 TEST(PairIndex, CollectTakesEveryBoxThatReachesAndNoOther) {
