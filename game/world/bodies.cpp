@@ -1294,10 +1294,15 @@ static void walkAwakeObjects(StepContext& ctx, RandomTable& table) {
   fixedChanges.clear();
   bool fixedSame = fixed.valid;
   ctx.playerPosition = playerIndex;
+  const ObjectList::iterator playerNode = rest.nodes[playerIndex];
   for (std::size_t k = 0; k < awake.size(); ++k) {
-    if (k + kPrefetchAhead < awake.size()) prefetchRecord(&*rest.nodes[awake[k + kPrefetchAhead]]);
+    // The order's slots hold the nodes of every object but the player.
+    if (k + kPrefetchAhead < awake.size()) {
+      const uint32_t later = awake[k + kPrefetchAhead];
+      if (later != playerIndex) prefetchRecord(&*ctx.places[slotOf(later, playerIndex)]);
+    }
     const uint32_t index = awake[k];
-    const ObjectList::iterator it = rest.nodes[index];
+    const ObjectList::iterator it = index == playerIndex ? playerNode : ctx.places[slotOf(index, playerIndex)];
     ObjectRecord& o = *it;
     updateMotionOf(o, player, table);
     if (index == playerIndex) {

@@ -62,6 +62,7 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   for (std::size_t c = 0; c < candidates_.size(); ++c) {
     CellRange& r = ranges_[c];
     if (!cellRange(candidates_[c].box, r) || r.cells() > kMaxObjectCells) {
+      candidates_[c].large = true;
       large_.push_back(candidates_[c]);
       r = CellRange{};
       continue;

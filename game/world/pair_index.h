@@ -86,7 +86,7 @@ class PairIndex {
       while (k < overlaps_.size() && overlaps_[k].first < position) ++k;
       cursor.overlap = k;
       if (c < candidates_.size() && candidates_[c].position == position && candidates_[c].level == level &&
-          ranges_[c].x0 <= ranges_[c].x1 && std::memcmp(&candidates_[c].box, &query, sizeof query) == 0) {
+          !candidates_[c].large && std::memcmp(&candidates_[c].box, &query, sizeof query) == 0) {
         std::size_t best = none;
         scan(large_.data(), large_.data() + large_.size(), from, best, level, query, test);
         for (; k < overlaps_.size() && overlaps_[k].first == position && overlaps_[k].second < best; ++k) {
@@ -148,6 +148,7 @@ class PairIndex {
     uint32_t position;
     int8_t level;
     uint8_t bits;
+    bool large = false;  // among the large objects (candidates_ only)
   };
   struct CellRange {
     int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
