@@ -253,8 +253,10 @@ class PairIndex {
 // them when it changes).
 class NearLists {
  public:
-  // How far a list reaches past its object's box.
-  static constexpr float kMargin = 32.0f;
+  // How far a list reaches past its object's box. Most objects that ask
+  // stand still or creep, and a short list is read fastest; one that moves
+  // further takes a new list.
+  static constexpr float kMargin = 4.0f;
 
   // Forgets every list: the index changed.
   void clear() {

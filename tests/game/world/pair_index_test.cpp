@@ -240,8 +240,9 @@ TEST(NearLists, AnswerAsTheIndexForEveryQueryTheyCover) {
         ++asked;
         // Pushed about within the pass: some queries stay inside the list's reach, some leave it.
         for (int push = 0; push < 4; ++push) {
-          const float dx = static_cast<float>(r.range(-40, 40));
-          const float dy = static_cast<float>(r.range(-40, 40));
+          // Up to a little more than the margin either way.
+          const float dx = static_cast<float>(r.range(-40, 40)) * NearLists::kMargin / 32.0f;
+          const float dy = static_cast<float>(r.range(-40, 40)) * NearLists::kMargin / 32.0f;
           const PairBox& b = boxes[p];
           const PairBox query = push == 0 ? b : PairBox{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
           if (!near.covers(s, p, levels[p], query)) continue;
