@@ -569,11 +569,6 @@ void prefetchSupportChain(const ObjectRecord& o) {
 
 PairBox boxOf(const ObjectRecord& o) { return PairBox{o.x, o.y, o.x + o.w, o.y + o.h}; }
 
-// Whether two boxes overlap by more than a touch, as overlaps compares two objects.
-bool boxesOverlap(const PairBox& b, const PairBox& a) {
-  return b.x1 > a.x0 && b.x0 < a.x1 && b.y1 > a.y0 && b.y0 < a.y1;
-}
-
 // What an object can be met as in the pass: kSolidKind by the objects other
 // than the player (solid and not a checkpoint), kPlayerKind by the player
 // (solid, deadly or a checkpoint); and what a contact with it asks of its
@@ -721,7 +716,7 @@ void pairPlayer(StepContext& ctx, uint8_t before) {
     const std::vector<uint32_t>& pushed = ctx.pushedPositions;
     auto firstPushed = [&](std::size_t from, int8_t level, const PairBox& box) {
       for (auto p = std::lower_bound(pushed.begin(), pushed.end(), from); p != pushed.end(); ++p) {
-        if ((ctx.kinds[*p] & kPlayerKind) != 0 && ctx.levels[*p] == level && boxesOverlap(ctx.boxes[*p], box) &&
+        if ((ctx.kinds[*p] & kPlayerKind) != 0 && ctx.levels[*p] == level && overlapsQuery(ctx.boxes[*p], box) &&
             meets(*p)) {
           return static_cast<std::size_t>(*p);
         }

@@ -35,6 +35,13 @@ struct PairBox {
   float x0, y0, x1, y1;
 };
 
+// Whether two boxes overlap by more than a touch: the pass's own comparison
+// of two objects (b.x + b.w > a.x && b.x < a.x + a.w and so in y), on the
+// same sums. False when either holds not-a-number.
+inline bool overlapsQuery(const PairBox& entry, const PairBox& query) {
+  return query.x1 > entry.x0 && query.x0 < entry.x1 && query.y1 > entry.y0 && query.y0 < entry.y1;
+}
+
 class PairIndex {
  public:
   // Indexes the positions in `candidates` (ascending) by boxes[p] and levels[p],
@@ -148,7 +155,7 @@ class PairIndex {
     uint32_t position;
     int8_t level;
     uint8_t bits;
-    bool large = false;  // among the large objects (candidates_ only)
+    bool large = false;  // among the large objects
   };
   struct CellRange {
     int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -195,13 +202,6 @@ class PairIndex {
   bool updateInPlace(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes);
   void takeCandidates(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                       const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits);
-
-  // Whether two boxes overlap by more than a touch: the pass's own comparison
-  // of two objects (b.x + b.w > a.x && b.x < a.x + a.w and so in y), on the
-  // same sums. False when either holds not-a-number.
-  static bool overlapsQuery(const PairBox& entry, const PairBox& query) {
-    return query.x1 > entry.x0 && query.x0 < entry.x1 && query.y1 > entry.y0 && query.y0 < entry.y1;
-  }
 
   // Entries in ascending order of position: lowers `best` to the first one
   // from `from` on that passes.
@@ -325,9 +325,6 @@ class NearLists {
   std::size_t refreshes() const { return refreshes_; }
 
  private:
-  static bool overlapsQuery(const PairBox& entry, const PairBox& query) {
-    return query.x1 > entry.x0 && query.x0 < entry.x1 && query.y1 > entry.y0 && query.y0 < entry.y1;
-  }
   struct Slot {
     PairBox reach;  // the object's box grown by the margin when the list was taken
     uint32_t position = 0;
