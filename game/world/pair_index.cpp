@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace zor {
+
+namespace {
+// The box of an entry taken out of the cells: it reaches no box.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr PairBox kNowhere{kNaN, kNaN, kNaN, kNaN};
+}  // namespace
 
 const PairIndex::Entry* PairIndex::firstAtOrAfter(std::size_t from) const {
   return std::lower_bound(candidates_.data(), candidates_.data() + candidates_.size(), from,
@@ -24,6 +31,7 @@ void PairIndex::buildList(const std::vector<uint32_t>& candidates, const std::ve
                           const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
   overlapsFound_ = false;
   takeCandidates(candidates, boxes, levels, bits);
+  moved_.clear();
   listOnly_ = true;
   built_ = true;
 }
@@ -32,6 +40,7 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
                       const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
   overlapsFound_ = false;
   takeCandidates(candidates, boxes, levels, bits);
+  moved_.clear();
   listOnly_ = false;
   built_ = true;
   large_.clear();
@@ -97,8 +106,19 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   for (std::size_t b = 1; b < buckets; ++b) buckets_[b].start += buckets_[b - 1].start;
   buckets_[buckets].start = static_cast<uint32_t>(cellCount);
   entries_.resize(cellCount);
+  // Where each candidate's entries went, for the boxes written over in place.
+  slotsOf_.assign(candidates_.size() + 1, 0);
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    const CellRange& r = ranges_[c];
+    slotsOf_[c + 1] = slotsOf_[c] + static_cast<uint32_t>(r.x1 < r.x0 ? 0 : r.cells());
+  }
+  slots_.resize(cellCount);
   for (std::size_t c = candidates_.size(); c-- > 0;) {
-    cellsOf(c, [&](std::size_t b, const Entry& e) { entries_[--buckets_[b].start] = e; });
+    uint32_t* slot = slots_.data() + slotsOf_[c];
+    cellsOf(c, [&](std::size_t b, const Entry& e) {
+      *slot++ = --buckets_[b].start;
+      entries_[buckets_[b].start] = e;
+    });
   }
 }
 
@@ -149,6 +169,7 @@ void PairIndex::collect(int8_t level, const PairBox& box, std::vector<Near>& out
       take(entries_.data() + buckets_[b].start, entries_.data() + buckets_[b + 1].start);
     }
   }
+  if (!moved_.empty()) movedIndex_.front().collect(level, box, out, anyOf);
   auto byPosition = [](const Near& x, const Near& y) { return x.position < y.position; };
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), byPosition);
   out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
@@ -220,8 +241,12 @@ bool PairIndex::sameCandidates(const std::vector<uint32_t>& candidates, const st
   return true;
 }
 
-bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes) {
+bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
+                              bool& movedChanged) {
   auto byPosition = [](const Entry& e, uint32_t p) { return e.position < p; };
+  // Past this many moved objects, a build costs less than the queries they slow.
+  const std::size_t mostMoved = candidates.size() / 8 + 8;
+  std::size_t firstNewMoved = moved_.size();
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     Entry& e = candidates_[c];
     const PairBox& box = boxes[e.position];
@@ -230,29 +255,42 @@ bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std
       e.box = box;
       continue;
     }
+    if (e.moved) {
+      e.box = box;
+      movedChanged = true;
+      continue;
+    }
     const CellRange& was = ranges_[c];
     CellRange r;
     const bool small = cellRange(box, r) && r.cells() <= kMaxObjectCells;
     if (was.x1 < was.x0) {
       // Among the large objects: stays there while it is not small.
-      if (small) return false;
       Entry* at = std::lower_bound(large_.data(), large_.data() + large_.size(), e.position, byPosition);
-      at->box = box;
+      if (small) {
+        if (moved_.size() >= mostMoved) return false;
+        at->box = kNowhere;
+        e.moved = true;
+        moved_.push_back(e.position);
+      } else {
+        at->box = box;
+      }
     } else {
-      if (!small || r.x0 != was.x0 || r.x1 != was.x1 || r.y0 != was.y0 || r.y1 != was.y1) return false;
-      for (int64_t cy = r.y0; cy <= r.y1; ++cy) {
-        for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
-          const std::size_t b = bucketOf(cx, cy, e.level);
-          // Two cells of one object may share a bucket: every entry of the object there.
-          Entry* const end = entries_.data() + buckets_[b + 1].start;
-          for (Entry* at = std::lower_bound(entries_.data() + buckets_[b].start, end, e.position, byPosition);
-               at != end && at->position == e.position; ++at) {
-            at->box = box;
-          }
-        }
+      const bool stays = small && r.x0 == was.x0 && r.x1 == was.x1 && r.y0 == was.y0 && r.y1 == was.y1;
+      if (!stays && moved_.size() >= mostMoved) return false;
+      // Leaving its cells, its entries there reach nothing from now on.
+      const PairBox written = stays ? box : kNowhere;
+      for (uint32_t k = slotsOf_[c]; k < slotsOf_[c + 1]; ++k) entries_[slots_[k]].box = written;
+      if (!stays) {
+        e.moved = true;
+        moved_.push_back(e.position);
       }
     }
     e.box = box;
+  }
+  if (moved_.size() != firstNewMoved) {
+    // Kept ascending: the candidates are walked in order, after those moved before.
+    std::inplace_merge(moved_.begin(), moved_.begin() + static_cast<std::ptrdiff_t>(firstNewMoved), moved_.end());
+    movedChanged = true;
   }
   return true;
 }
@@ -260,14 +298,22 @@ bool PairIndex::updateInPlace(const std::vector<uint32_t>& candidates, const std
 void PairIndex::rebuild(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                         const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
   overlapsFound_ = false;
-  if (!listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes)) return;
+  bool movedChanged = false;
+  if (!listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes, movedChanged)) {
+    if (movedChanged) {
+      if (movedIndex_.empty()) movedIndex_.emplace_back();
+      movedIndex_.front().build(moved_, boxes, levels, bits);
+    }
+    return;
+  }
   build(candidates, boxes, levels, bits);
 }
 
 void PairIndex::rebuildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                             const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits) {
   overlapsFound_ = false;
-  if (listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes)) return;
+  bool movedChanged = false;
+  if (listOnly_ && sameCandidates(candidates, levels, bits) && updateInPlace(candidates, boxes, movedChanged)) return;
   buildList(candidates, boxes, levels, bits);
 }
 

@@ -53,10 +53,12 @@ class PairIndex {
   void buildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                  const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits = nullptr);
   // As build and buildList, for a set that is mostly as it was: when the
-  // candidates, their levels and bits are those the index last took, and no box has
-  // left the cells it was indexed in, only the boxes that changed are written
-  // over in place; otherwise the index is built anew. Queries answer as after
-  // a build either way.
+  // candidates, their levels and bits are those the index last took, only the
+  // boxes that changed are written over in place. An object whose box left the
+  // cells it was indexed in is taken out of them and kept, with the others that
+  // did so since the last build, in a small index of its own that every query
+  // also asks; when those grow many, or the candidates changed, the index is
+  // built anew. Queries answer as after a build either way.
   void rebuild(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits = nullptr);
   void rebuildList(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
@@ -93,18 +95,26 @@ class PairIndex {
       while (k < overlaps_.size() && overlaps_[k].first < position) ++k;
       cursor.overlap = k;
       if (c < candidates_.size() && candidates_[c].position == position && candidates_[c].level == level &&
-          !candidates_[c].large && std::memcmp(&candidates_[c].box, &query, sizeof query) == 0) {
+          !candidates_[c].large && !candidates_[c].moved &&
+          std::memcmp(&candidates_[c].box, &query, sizeof query) == 0) {
         std::size_t best = none;
         scan(large_.data(), large_.data() + large_.size(), from, best, level, query, test);
         for (; k < overlaps_.size() && overlaps_[k].first == position && overlaps_[k].second < best; ++k) {
           const uint32_t p = overlaps_[k].second;
-          if (p >= from && test(p)) return p;
+          if (p >= from && test(p)) {
+            best = p;
+            break;
+          }
         }
-        return best;
+        return firstMovedFrom(from, level, query, best, test);
       }
     }
     return firstFrom(from, level, query, none, test);
   }
+
+  // Number of objects kept apart since the last build because their boxes left
+  // their cells; for tests.
+  std::size_t movedObjects() const { return moved_.size(); }
 
   // One indexed position with its box and bits, as `collect` gives them.
   struct Near {
@@ -146,7 +156,7 @@ class PairIndex {
         scan(entries_.data() + bucket[0].start, entries_.data() + bucket[1].start, from, best, level, query, test);
       }
     }
-    return best;
+    return firstMovedFrom(from, level, query, best, test);
   }
 
  private:
@@ -156,6 +166,7 @@ class PairIndex {
     int8_t level;
     uint8_t bits;
     bool large = false;  // among the large objects
+    bool moved = false;  // among the moved objects (the candidate's own entry only)
   };
   struct CellRange {
     int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -199,9 +210,19 @@ class PairIndex {
   const Entry* firstAtOrAfter(std::size_t from) const;
   bool sameCandidates(const std::vector<uint32_t>& candidates, const std::vector<int8_t>& levels,
                       const std::vector<uint8_t>* bits) const;
-  bool updateInPlace(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes);
+  // False when the index must be built anew; movedChanged tells whether the
+  // moved objects' index must.
+  bool updateInPlace(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes, bool& movedChanged);
   void takeCandidates(const std::vector<uint32_t>& candidates, const std::vector<PairBox>& boxes,
                       const std::vector<int8_t>& levels, const std::vector<uint8_t>* bits);
+
+  // The moved objects' answer where it comes before `best`, else best.
+  template <typename Test>
+  std::size_t firstMovedFrom(std::size_t from, int8_t level, const PairBox& query, std::size_t best,
+                             Test& test) const {
+    if (moved_.empty()) return best;
+    return movedIndex_.front().firstFrom(from, level, query, best, test);
+  }
 
   // Entries in ascending order of position: lowers `best` to the first one
   // from `from` on that passes.
@@ -234,10 +255,18 @@ class PairIndex {
   std::vector<Bucket> buckets_;
   std::vector<Entry> entries_;         // ascending within each bucket
   std::vector<CellRange> ranges_;      // each candidate's cells; none for a large one
+  // The entries of candidate c are entries_[slots_[k]] for k in [slotsOf_[c], slotsOf_[c + 1]).
+  std::vector<uint32_t> slotsOf_;
+  std::vector<uint32_t> slots_;
   // What findOverlaps found: (position, a later position whose box overlaps
   // its own), ascending and each once.
   std::vector<std::pair<uint32_t, uint32_t>> overlaps_;
   std::vector<uint64_t> shared_;       // a bit for each bucket of two entries or more
+  // The objects whose boxes left their cells since the last build (ascending),
+  // and their own index (one, once needed). Their entries in the buckets and
+  // among the large objects hold kNowhere, which no query box reaches.
+  std::vector<uint32_t> moved_;
+  std::vector<PairIndex> movedIndex_;
 };
 
 // What one PairIndex holds near each of a row of querying objects, kept from

@@ -76,7 +76,7 @@ void change(Rng& r, std::vector<PairBox>& boxes, std::vector<int8_t>& levels, ui
 
 TEST(PairIndex, KeptIndexAnswersAsTheWalkOverEveryCandidateAsBoxesChange) {
   constexpr std::size_t kObjects = 600;
-  std::size_t found = 0;
+  std::size_t found = 0, roundsWithMoved = 0, collected = 0;
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Rng r{seed};
     std::vector<PairBox> boxes(kObjects);
@@ -109,6 +109,28 @@ TEST(PairIndex, KeptIndexAnswersAsTheWalkOverEveryCandidateAsBoxesChange) {
       kept.collect(static_cast<int8_t>(r.range(-1, 2)), PairBox{-1.0e30f, -1.0e30f, 1.0e30f, 1.0e30f}, near);
       keptList.collect(static_cast<int8_t>(r.range(-1, 2)), randomBox(r), near);
       for (const PairIndex::Near& n : near) ASSERT_EQ(n.bits, bits[n.position]) << "seed " << seed << " round " << round;
+      if (kept.movedObjects() > 0) ++roundsWithMoved;
+      // What a box of the usual size reaches: every candidate on its level that
+      // overlaps or touches it, each once and ascending, wherever the index keeps it.
+      for (int q = 0; q < 20; ++q) {
+        const PairBox box = randomBox(r);
+        const auto level = static_cast<int8_t>(r.range(-1, 2));
+        std::vector<PairIndex::Near> got;
+        kept.collect(level, box, got);
+        std::vector<uint32_t> want;
+        for (uint32_t p : candidates) {
+          const PairBox& e = boxes[p];
+          if (levels[p] == level && e.x0 <= box.x1 && e.x1 >= box.x0 && e.y0 <= box.y1 && e.y1 >= box.y0) {
+            want.push_back(p);
+          }
+        }
+        ASSERT_EQ(got.size(), want.size()) << "seed " << seed << " round " << round;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+          ASSERT_EQ(got[k].position, want[k]) << "seed " << seed << " round " << round;
+          ASSERT_EQ(std::memcmp(&got[k].box, &boxes[want[k]], sizeof(PairBox)), 0);
+        }
+        collected += got.size();
+      }
       for (int q = 0; q < 80; ++q) {
         // Half the queries just reach into the edge of a box that changed.
         const PairBox& at = boxes[changed[static_cast<std::size_t>(r.range(0, static_cast<int>(changed.size()) - 1))]];
@@ -127,6 +149,10 @@ TEST(PairIndex, KeptIndexAnswersAsTheWalkOverEveryCandidateAsBoxesChange) {
     }
   }
   EXPECT_GT(found, 2000u);
+  EXPECT_GT(collected, 500u);
+  // Many rounds keep boxes that left their cells apart instead of building anew
+  // (a change of level or of the candidates builds it anew).
+  EXPECT_GT(roundsWithMoved, 30u);
 }
 
 TEST(PairIndex, OwnBoxQueriesAnswerAsTheWalkAsBoxesChange) {
