@@ -65,18 +65,21 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   }
   inverseCell_ = static_cast<float>(1.0 / cell);  // a power of two: exact
 
-  // The cells of every candidate; the large ones aside.
+  // The cells of every candidate; the large ones aside. A candidate's
+  // entries take slots [slotsOf_[c], slotsOf_[c + 1]), in the order of its cells.
   std::size_t cellCount = 0;
   ranges_.resize(candidates_.size());
+  slotsOf_.assign(candidates_.size() + 1, 0);
   for (std::size_t c = 0; c < candidates_.size(); ++c) {
     CellRange& r = ranges_[c];
     if (!cellRange(candidates_[c].box, r) || r.cells() > kMaxObjectCells) {
       candidates_[c].large = true;
       large_.push_back(candidates_[c]);
       r = CellRange{};
-      continue;
+    } else {
+      cellCount += static_cast<std::size_t>(r.cells());
     }
-    cellCount += static_cast<std::size_t>(r.cells());
+    slotsOf_[c + 1] = static_cast<uint32_t>(cellCount);
   }
 
   std::size_t buckets = 16;
@@ -107,11 +110,6 @@ void PairIndex::build(const std::vector<uint32_t>& candidates, const std::vector
   buckets_[buckets].start = static_cast<uint32_t>(cellCount);
   entries_.resize(cellCount);
   // Where each candidate's entries went, for the boxes written over in place.
-  slotsOf_.assign(candidates_.size() + 1, 0);
-  for (std::size_t c = 0; c < candidates_.size(); ++c) {
-    const CellRange& r = ranges_[c];
-    slotsOf_[c + 1] = slotsOf_[c] + static_cast<uint32_t>(r.x1 < r.x0 ? 0 : r.cells());
-  }
   slots_.resize(cellCount);
   for (std::size_t c = candidates_.size(); c-- > 0;) {
     uint32_t* slot = slots_.data() + slotsOf_[c];
