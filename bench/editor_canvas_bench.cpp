@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -102,6 +103,38 @@ void BM_DrawZone2000Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawZone2000Blocks)->Unit(benchmark::kMicrosecond);
 
+// The same zone's background fill and its plain blocks' boxes alone, drawn in order
+// without reading the records: the pixels a painter's draw cannot avoid writing (every
+// box in full, over the fill), and so the least the draw above can cost on this machine.
+void BM_FillAndPlainBoxes2000Blocks(benchmark::State& state) {
+  Scene scene;
+  const Editor& editor = scene.editor;
+  const Projection p = canvasProjection(editor);
+  const uint32_t background = static_cast<uint32_t>(editor.zone.levels.at(0).colour) & 0xFFFFFFu;
+  struct Box {
+    ScreenCorners corners;
+    uint32_t colour;
+  };
+  std::vector<Box> boxes;
+  scene.image.resize(kWidth, kHeight);
+  constexpr int32_t kNotPlain = objflag::Checkpoint | objflag::Horizon | objflag::Invisible | objflag::HasFace |
+                                objflag::Selected | objflag::Hidden;
+  for (const auto& o : editor.zone.objects) {
+    const float zrel = p.relativeDepth(o->z);
+    if (o->kind != kind::Block || !Projection::inView(zrel) || (o->flags & kNotPlain)) continue;
+    boxes.push_back({p.corners(o->x, o->y, o->w, o->h, zrel), static_cast<uint32_t>(o->colour) & 0xFFFFFFu});
+  }
+  for (auto _ : state) {
+    scene.image.fill(background);
+    for (const Box& b : boxes) {
+      scene.image.fillBetween(b.corners.left, b.corners.top, b.corners.right, b.corners.bottom, b.colour);
+    }
+    benchmark::DoNotOptimize(scene.image.pixels());
+  }
+  state.counters["boxes"] = static_cast<double>(boxes.size());
+}
+BENCHMARK(BM_FillAndPlainBoxes2000Blocks)->Unit(benchmark::kMicrosecond);
+
 void BM_MemsetCanvas(benchmark::State& state) {
   CanvasImage image(kWidth, kHeight);
   for (auto _ : state) {
@@ -116,5 +149,7 @@ BENCHMARK(BM_MemsetCanvas)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return zor::bench::runWithMedianRatios(
       argc, argv, {{"canvas draw of 2000 blocks / memset of the 880x660 buffer", "BM_DrawZone2000Blocks", 1.0,
+                    "BM_MemsetCanvas", 1.0, 3.0},
+                   {"the fill and the plain boxes alone (a painter's least) / memset", "BM_FillAndPlainBoxes2000Blocks", 1.0,
                     "BM_MemsetCanvas", 1.0, 3.0}});
 }
