@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/core/canvas_drawing.h"
@@ -270,15 +271,25 @@ void toggleInvisible(Editor& editor) {
   for (EditorObject* o : selectedObjects(editor))
     if (o->kind == kind::Block && o->node) blocks.push_back(o);
   if (blocks.empty()) return;
-  recordUndo(editor, undo::Attributes);
+  // A block shown invisible for want of a colour has no word to remove: only the
+  // blocks whose flags change are written, and with none the game and the undo step
+  // stay as they were.
   const bool makeVisible = (blocks.front()->flags & objflag::Invisible) != 0;
+  std::vector<std::pair<EditorObject*, std::string>> changes;
   for (EditorObject* o : blocks) {
-    std::string flg = withoutInvisible(o->node->attr("flg"));
+    const std::string was = o->node->attr("flg");
+    std::string flg = withoutInvisible(was);
     if (!makeVisible) flg = trimCommas(flg + ",invisible");
-    o->node->setAttr("flg", flg);
-    parseBlock(editor, o->node, false, 0);
+    if (flg != was) changes.emplace_back(o, std::move(flg));
   }
-  markModified(editor);
+  if (!changes.empty()) {
+    recordUndo(editor, undo::Attributes);
+    for (auto& [o, flg] : changes) {
+      o->node->setAttr("flg", flg);
+      parseBlock(editor, o->node, false, 0);
+    }
+    markModified(editor);
+  }
   refreshPanel(editor);
   redraw(editor);
 }

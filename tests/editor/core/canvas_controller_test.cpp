@@ -300,6 +300,44 @@ TEST_F(CanvasKeyTest, ShowTogglesLevelsInversionAndInvisibility) {
   EXPECT_TRUE(editor.game.modified);
 }
 
+// A block without a colour is shown invisible without the word in its flags: Ctrl+I
+// on it has nothing to remove, so the game stays unmodified and the step it would
+// have replaced stays to be undone. Where a block does change, the game is modified.
+TEST_F(CanvasTest, MakingVisibleWhatHasNoColourChangesNothing) {
+  const struct {
+    const char* name;
+    const char* first;   // the first selected block (it decides)
+    const char* second;  // "" for none
+    bool changes;
+    const char* firstAfter;
+  } cases[] = {
+      {"no colour, no flags", "<block oname=\"a\" x=\"0\" y=\"0\"/>", "", false, "<block oname=\"a\" x=\"5\" y=\"0\"/>"},
+      {"no colour, other flags", "<block oname=\"a\" x=\"0\" y=\"0\" flg=\"solid\"/>",
+       "<block oname=\"b\" color=\"808080\" x=\"0\" y=\"0\" flg=\"solid\"/>", false,
+       "<block oname=\"a\" x=\"5\" y=\"0\" flg=\"solid\"/>"},
+      {"no colour, the word too", "<block oname=\"a\" x=\"0\" y=\"0\" flg=\"invisible,solid\"/>", "", true,
+       "<block oname=\"a\" x=\"5\" y=\"0\" flg=\"solid\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openZoneWith(std::string(kLevel) + c.first + c.second);
+    selectObject(editor, byName("a"));
+    if (*c.second) selectObject(editor, byName("b"));
+    press(key::Right, kCtrl);  // a move to undo afterwards
+    editor.game.modified = false;
+    const std::string before = editor.game.document->serialize();
+    press(key::letter('I'), kCtrl);
+    EXPECT_TRUE(byName("a")->flags & objflag::Invisible);  // still without a colour
+    EXPECT_EQ(editor.game.modified, c.changes);
+    EXPECT_EQ(xml::Document::serializeNode(byName("a")->node), c.firstAfter);
+    if (!c.changes) {
+      EXPECT_EQ(editor.game.document->serialize(), before);
+      press(key::letter('Z'), kCtrl);
+      EXPECT_EQ(byName("a")->node->attr("x"), "0");
+    }
+  }
+}
+
 TEST_F(CanvasKeyTest, TurningAKindOffDropsItFromTheSelectionAndDiscardsItWhileFloating) {
   press(key::letter('A'), kCtrl);
   EXPECT_EQ(editor.zone.selectionCount, 5);
