@@ -13,6 +13,7 @@
 #include "editor/core/number_text.h"
 #include "editor/core/property_panels.h"
 #include "editor/core/selection.h"
+#include "editor/core/undo.h"
 #include "format/values.h"
 #include "platform/text.h"
 
@@ -108,7 +109,7 @@ void insertLevel(Editor& editor) {
   int index = 0;
   while (zone.levels[static_cast<size_t>(index)].node != element) ++index;
   zone.currentLevel = index;
-  renumberLevelRefs(zone.openZoneNode, 0, index, 0);
+  renumberLevels(zone, 0, index, 0);
   markModified(editor);
   refreshPanel(editor);
   editor.port.redrawCanvas();

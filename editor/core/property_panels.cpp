@@ -11,6 +11,7 @@
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
 #include "editor/core/number_text.h"
+#include "editor/core/undo.h"
 #include "editor/core/zone_dialogs.h"
 #include "format/values.h"
 #include "platform/text.h"
@@ -329,7 +330,7 @@ void applyLevel(Editor& editor, PanelState& panel, int field) {
     }
     zone.currentLevel = now;
     panel.subtitle = "Level " + text::formatInt(now);
-    if (now != old) renumberLevelRefs(zone.openZoneNode, 2, now, old);
+    if (now != old) renumberLevels(zone, 2, now, old);
     rereadAll(editor);
   } else if (field == levelfield::Color) {
     level.colourText = value;
@@ -758,7 +759,7 @@ bool deleteCurrentLevel(Editor& editor) {
                                      "reloading the file.";
   if (editor.port.ask("ZorlED", question, QuestionButtons::YesNo) != Answer::Yes) return false;
   const int index = std::clamp(zone.currentLevel, 0, zone.levelCount() - 1);
-  renumberLevelRefs(zone.openZoneNode, 1, index, 0);
+  renumberLevels(zone, 1, index, 0);
   editor.game.document->removeNode(zone.levels[static_cast<std::size_t>(index)].node);
   zone.levels.erase(zone.levels.begin() + index);
   zone.currentLevel = std::min(index, zone.levelCount() - 1);

@@ -385,6 +385,31 @@ void recordCreated(Editor& editor, std::vector<UndoEntry>&& entries) {
   zone.undoKind = undo::Created;
 }
 
+void renumberLevels(ZoneState& zone, int mode, int a, int b) {
+  renumberLevelRefs(zone.openZoneNode, mode, a, b);
+  if (zone.undoTexts.size() == 0) return;
+  // Each kept text that names a level is read, renumbered and kept anew; the texts
+  // stay in the order they were kept. The elements read belong to the reader's own
+  // scratch documents, which are not const: they may be changed in place.
+  UndoTexts texts;
+  texts.reserve(zone.undoTexts.size());
+  std::string scratch;
+  xml::Document unused;
+  forEachSavedElement(
+      zone, unused, [](std::size_t, const xml::Node*) { return std::size_t{0}; },
+      [&](uint32_t i, const xml::Node* saved) {
+        UndoEntry& entry = zone.undoEntries[i];
+        if (saved == nullptr || entry.savedXml.find("level") == std::string_view::npos) {
+          entry.savedXml = texts.add(entry.savedXml, i);
+          return;
+        }
+        xml::Node* element = const_cast<xml::Node*>(saved);
+        renumberLevelRefs(element, mode, a, b);
+        entry.savedXml = keepElementText(texts, i, scratch, element, false);
+      });
+  zone.undoTexts = std::move(texts);
+}
+
 void clampUndoKind(Editor& editor) {
   int& k = editor.zone.undoKind;
   if (k == undo::Moved || k == undo::Sized) k = undo::Attributes;

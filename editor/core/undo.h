@@ -10,6 +10,7 @@ namespace zor::editor {
 struct Editor;
 struct EditorObject;
 struct UndoEntry;
+struct ZoneState;
 
 // The selected blocks, areas and entrances in list order.
 std::vector<EditorObject*> selectedEditableObjects(const Editor& editor);
@@ -18,6 +19,12 @@ std::vector<EditorObject*> selectedEditableObjects(const Editor& editor);
 // it at hand: `entries` holds, for each object selectedEditableObjects(editor) gives
 // (in that order), its element, the element's parent and its record.
 void recordCreated(Editor& editor, std::vector<UndoEntry>&& entries);
+
+// The level references of the open zone renumbered as renumberLevelRefs(zone element,
+// mode, a, b) does (mode 0: a level was inserted at a; 1: level a was deleted; 2: a
+// level moved from b to a), and those of the state the undo step keeps with them, so
+// that undoing puts each object back on the level it was on.
+void renumberLevels(ZoneState& zone, int mode, int a, int b);
 
 // recordUndo, clampUndoKind and undoLastStep are declared in edit_commands.h.
 
