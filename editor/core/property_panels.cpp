@@ -412,6 +412,35 @@ bool refuseNonFiniteField(Editor& editor, PanelState& panel, int field) {
   return true;
 }
 
+// True when `field` is a number field whose text is on its way to a word the game
+// reads as no finite number: some comma part is, past its blanks, a bare sign or
+// blanks alone, or a sign and the start of "inf" or "nan" ("n", "-in"). Such text is
+// not written while it is typed, so that a word refused when complete leaves the
+// element as it was before the word was begun.
+bool typingNonFiniteWord(const PanelState& panel, int field) {
+  if (field < 0 || static_cast<std::size_t>(field) >= panel.fields.size()) return false;
+  if (panel.kind == PanelKind::Block && field == blockfield::RateChoice) return false;
+  if (numberFieldRefusal(panel, field).empty()) return false;
+  const std::string& value = panel.fields[static_cast<std::size_t>(field)];
+  for (std::size_t i = 0, n = static_cast<std::size_t>(text::countChar(value, ',')) + 1; i < n; ++i) {
+    const std::string part = text::field(value, ',', i);
+    std::size_t k = 0;
+    while (k < part.size() && (part[k] == ' ' || part[k] == '\t')) ++k;
+    const bool blanks = k > 0;
+    const bool sign = k < part.size() && (part[k] == '-' || part[k] == '+');
+    if (sign) ++k;
+    const std::string rest = text::toLower(part.substr(k));
+    if (rest.empty()) {
+      if (blanks || sign) return true;
+      continue;
+    }
+    for (const std::string_view word : {std::string_view("inf"), std::string_view("nan")}) {
+      if (rest.size() < word.size() && word.substr(0, rest.size()) == rest) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool focusPanel(Editor& editor) {
@@ -485,6 +514,8 @@ std::string flagListWith(const std::string& f, const std::string& k, bool add) {
 void applyPanelField(Editor& editor, PanelState& panel, int field) {
   if (refuseNonFiniteField(editor, panel, field)) return;
   const std::vector<EditorObject*> records = selectedRecords(editor);
+  // One object or the level applies each keystroke; Enter over several applies what the field holds.
+  if (records.size() <= 1 && typingNonFiniteWord(panel, field)) return;
   switch (panel.kind) {
     case PanelKind::Level: applyLevel(editor, panel, field); break;
     case PanelKind::Block: applyBlock(editor, panel, field, records); break;

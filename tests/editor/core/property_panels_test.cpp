@@ -216,6 +216,64 @@ TEST_F(PropertyPanelsTest, NumberFieldsRefuseNonFiniteValues) {
   EXPECT_EQ(xmlOf("block", 1), "<block x=\"-1e30\"/>");
 }
 
+// A field of one object (or of the level) applies at each keystroke. The letters
+// before a refused word are not written while they are typed, so the refusal
+// leaves the element and the field as they were before the word was begun; a
+// finite number and any other text still go in at once.
+TEST_F(PropertyPanelsTest, TypingARefusedWordLeavesTheElementAsItWas) {
+  const std::string zone = std::string(kLevels) +
+                           "<block x=\"12\" y=\"2\" z=\"5\" trans=\"0.5\" xlim=\"0,9\" freq=\"2\"/>"
+                           "<area z=\"7\"/><entrance_door x=\"6\" y=\"7\"/>";
+  const struct {
+    const char* element;  // selected; "" selects nothing (the level panel)
+    int field;
+    const char* attribute;  // of the element, or of the first level
+    std::string typed;      // one keystroke a letter
+    std::string after;      // the attribute, and the field, at the end
+    bool refused;
+  } cases[] = {
+      {"block", blockfield::X, "x", "nan", "12", true},
+      {"block", blockfield::X, "x", "-inf", "12", true},
+      {"block", blockfield::X, "x", " NaN", "12", true},
+      {"block", blockfield::Trans, "trans", "inf", "0.5", true},
+      {"block", blockfield::Rate, "freq", "+Inf", "2", true},
+      {"block", blockfield::XLim, "xlim", "0,-nan", "0,", true},
+      {"block", blockfield::Z, "z", "1e40", "1e4", true},  // past the largest float
+      {"area", areafield::Z, "z", "nan", "7", true},
+      {"entrance_door", entrancefield::X, "x", "inf", "6", true},
+      {"", levelfield::Z, "z", "nan", "0", true},
+      {"block", blockfield::X, "x", "-5", "-5", false},
+      {"block", blockfield::Y, "y", "no", "no", false},  // any other text is written
+      {"", levelfield::Z, "z", "-10", "-10", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.attribute + " " + c.typed);
+    load(zone);
+    select(c.element);
+    xml::Node* element = *c.element ? selectedRecords(editor).front()->node : editor.zone.levels.front().node;
+    PanelState panel = fillPanel(editor);
+    port.messages.clear();
+    std::string& field = panel.fields[static_cast<std::size_t>(c.field)];
+    field.clear();
+    for (std::size_t n = 1; n <= c.typed.size(); ++n) {
+      field += c.typed[n - 1];
+      const std::string was = element->attr(c.attribute);
+      applyPanelField(editor, panel, c.field);
+      // Nothing but a finite number or other text is ever written.
+      const std::string now = element->attr(c.attribute);
+      if (now != was) {
+        EXPECT_EQ(now, c.typed.substr(0, n));
+      }
+    }
+    EXPECT_EQ(element->attr(c.attribute), c.after);
+    EXPECT_EQ(field, c.refused ? c.after : c.typed);
+    EXPECT_EQ(port.messages.size(), c.refused ? 1u : 0u);
+    if (!*c.element) {
+      EXPECT_EQ(editor.zone.levels.front().node, element);  // still the front level
+    }
+  }
+}
+
 TEST_F(PropertyPanelsTest, FlagListRule) {
   const struct {
     std::string flg, keyword;
