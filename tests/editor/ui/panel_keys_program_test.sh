@@ -3,6 +3,8 @@
 # the block panel's name field warns and names none of them; Enter in the W field
 # writes W into all three as one undo step (Ctrl+Z on the canvas takes it back). F1 in
 # the Game Properties window opens that window's help page with the desktop's handler.
+# In a second game, a word the X field refuses leaves the block where it was, and an
+# undo after a level was inserted keeps the block on its level.
 # Usage: panel_keys_program_test.sh ZORLED
 set -u
 ZORLED=$(realpath "$1")
@@ -90,6 +92,61 @@ grep -Eqx "(file://)?$work/program/zorled/game.htm" "$work/opened" || fail "F1 o
 xdotool key Escape
 x_wait_window_gone "Game Properties" "$dialog" || fail "the Game Properties window stays"
 [ "$(wc -l < "$work/opened")" = 1 ] || fail "more than the one page opened: $(cat "$work/opened")"
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# A second game: one block on the front one of two levels.
+game=$work/levels.zorlan
+cat > "$game" <<'XML'
+<zorlan version="1">
+<zone id="first" xlim="-300,300" ylim="-100,300">
+<levels><level z="0"/><level z="50"/></levels>
+<block oname="a" x="12" y="0" w="20" h="20" level="0" color="FF0000"/>
+</zone>
+</zorlan>
+XML
+printf '; ZorlED 1.3\nLastFile = %s\nLastZone = first\n' "$game" > "$work/program/zorled/zorled.ini"
+"$work/program/editor" --notemp &
+pid=$!
+title='ZorlED - levels.zorlan (first)'
+win=$(x_wait_window "$title" "$pid") || fail "no window for the second game"
+x_focus "$win" || fail "the editor's window does not take the focus"
+x_wait_idle "$pid"
+
+# "nan" typed letter by letter into X of the one selected block is refused at its last
+# letter, and the letters before it were never written: the block keeps x="12".
+xdotool key ctrl+a
+xdotool key ctrl+t Tab
+x_wait_idle "$pid"
+xdotool key End shift+Home
+xdotool type --delay 100 nan
+box=$(x_wait_window "ZorlED" "$pid") || fail "no warning for nan"
+xdotool key Return
+x_wait_window_gone "ZorlED" "$box" || fail "the warning stays"
+x_focus "$win" || fail "the editor's window does not take the focus back"
+x_wait_idle "$pid"
+[ -z "$(x_visible_windows "$title*")" ] || fail "the refused word marked the game modified"
+
+# Moved, then a level inserted in front of its level: the block is on level 1 now, and
+# Ctrl+Z takes the move back on that same level.
+xdotool key Escape
+x_wait_idle "$pid"
+xdotool key ctrl+a ctrl+Right
+x_until "$X_TEST_WAIT" modified || fail "the move did not mark the game modified"
+xdotool key ctrl+l
+dialog=$(x_wait_window "Insert Level" "$pid") || fail "no Insert Level input"
+xdotool type -- -50
+xdotool key Return
+x_wait_window_gone "Insert Level" "$dialog" || fail "the Insert Level input stays"
+x_focus "$win" || fail "the editor's window does not take the focus back"
+x_wait_idle "$pid"
+xdotool key ctrl+z
+x_wait_idle "$pid"
+xdotool key ctrl+s
+x_wait_file "$game" 'z="-50"' || fail "nothing saved"
+grep -q '<block oname="a" x="12" y="0" w="20" h="20" level="1" color="FF0000"/>' "$game" ||
+  fail "after the undo: $(grep '<block' "$game")"
 
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
