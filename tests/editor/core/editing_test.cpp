@@ -294,9 +294,6 @@ TEST_F(EditingTest, OnlyAZorcopyOfObjectsIsPasted) {
       {"<!-- nothing -->", "Clipboard XML is not valid."},
       {"<zorlan><block/></zorlan>", "Clipboard XML is not in the expected format."},
       {"<ZorCopy><block/></ZorCopy>", "Clipboard XML is not in the expected format."},
-      {"<zorcopy camx=\"0\" camy=\"0\"><block/><zone id=\"x\"/></zorcopy>",
-       "Clipboard XML is not in the expected format."},
-      {"<zorcopy camx=\"0\" camy=\"0\"></zorcopy>", "Clipboard XML is not in the expected format."},
       {"<zorcopy camx=\"nan\" camy=\"0\"><block/></zorcopy>", "Clipboard XML is not in the expected format."},
       {"<zorcopy><block oname=\"" + std::string(kMaxClipboardBytes, 'a') + "\"/></zorcopy>",
        "Clipboard data is not valid."},
@@ -324,6 +321,41 @@ TEST_F(EditingTest, OnlyAZorcopyOfObjectsIsPasted) {
   port.clipboard = "<zorcopy camx=\"1\" camy=\"2\">\n <!-- x --> <entrance_top x=\"0\" y=\"0\"/></zorcopy>";
   EXPECT_EQ(pasteFromClipboard(editor), 1);
   EXPECT_EQ(zoneXml().back(), "<entrance_top x=\"1\" y=\"2\"/>");
+}
+
+// Of a zorcopy's children only blocks, areas and entrances are pasted: the others
+// are passed over, and a zorcopy without any pastes nothing and says nothing.
+TEST_F(EditingTest, OtherChildrenOfAZorcopyArePassedOver) {
+  const struct {
+    const char* text;
+    std::vector<std::string> pasted;  // the elements added to the zone, in order
+  } cases[] = {
+      {"<zorcopy camx=\"0\" camy=\"0\"><block x=\"1\"/><zone id=\"x\"><block x=\"7\"/></zone>"
+       "<area xlim=\"0,5\" ylim=\"0,5\"/><class name=\"c\"/><entrances x=\"2\" y=\"0\"/><speedrun/></zorcopy>",
+       {"<block x=\"1\"/>", "<area xlim=\"0,5\" ylim=\"0,5\"/>", "<entrances x=\"2\" y=\"0\"/>"}},
+      {"<zorcopy camx=\"0\" camy=\"0\"><Block x=\"3\"/><blocks x=\"4\"/><entr x=\"5\"/></zorcopy>",
+       {"<Block x=\"3\"/>"}},
+      {"<zorcopy camx=\"0\" camy=\"0\"></zorcopy>", {}},
+      {"<zorcopy camx=\"0\" camy=\"0\"/>", {}},
+      {"<zorcopy><zorcopy><block/></zorcopy><level z=\"3\"/></zorcopy>", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    openZoneWith(std::string(kLevels) + "<block oname=\"a\"/>");
+    port.clipboard = c.text;
+    port.status[0] = "before";
+    port.messages.clear();
+    EXPECT_EQ(pasteFromClipboard(editor), static_cast<int>(c.pasted.size()));
+    EXPECT_TRUE(port.messages.empty());
+    EXPECT_EQ(port.status[0], "before");
+    std::vector<std::string> expected{"<block oname=\"a\"/>"};
+    expected.insert(expected.end(), c.pasted.begin(), c.pasted.end());
+    EXPECT_EQ(zoneXml(), expected);
+    // What was pasted is being placed; with nothing pasted nothing changed.
+    EXPECT_EQ(editor.zone.view.mode, c.pasted.empty() ? 0 : 3);
+    EXPECT_EQ(editor.zone.selectionCount, static_cast<int>(c.pasted.size()));
+    EXPECT_EQ(editor.game.modified, !c.pasted.empty());
+  }
 }
 
 TEST_F(EditingTest, UndoRestoresEachKindOfEdit) {
