@@ -91,13 +91,13 @@ TEST_F(EditingTest, CommandsWriteTheirElements) {
       {"square with another direction does nothing", "<block oname=\"k\" w=\"30\" h=\"10\"/>", nullptr,
        [](Editor& e) { squareSelection(e, 2); }, "<block oname=\"k\" w=\"30\" h=\"10\"/>", ""},
       {"resize block to at least 5", "<block oname=\"k\" w=\"6\" h=\"20\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), -5.0f, 5.0f); },
+       [](Editor& e) { resizeSelection(e, -5.0f, 5.0f); },
        "<block oname=\"k\" w=\"5\" h=\"25\"/>", ""},
       {"resize area", "<area xlim=\"0,10\" ylim=\"0,10\" id=\"k\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), 5.0f, -20.0f); },
+       [](Editor& e) { resizeSelection(e, 5.0f, -20.0f); },
        "<area xlim=\"0,15\" ylim=\"0,5\" id=\"k\"/>", ""},
       {"entrances are not resized", "<entrance_k x=\"0\" y=\"0\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), 5.0f, 5.0f); },
+       [](Editor& e) { resizeSelection(e, 5.0f, 5.0f); },
        "<entrance_k x=\"0\" y=\"0\"/>", ""},
   };
   for (const CommandCase& c : cases) {
@@ -127,6 +127,61 @@ TEST_F(EditingTest, RecordsFollowTheirElements) {
   EXPECT_EQ(block->h, 30.0f);
   // The area that follows the named block follows its new size.
   EXPECT_EQ(area->h, 30.0f);
+}
+
+// One resize of many objects: every area that follows a resized named block takes
+// its new box, and the undo of the resize gives the old boxes back to both.
+TEST_F(EditingTest, AreasFollowTheBlocksAResizeChanges) {
+  openZoneWith(std::string(kLevels) +
+               "<block oname=\"k1\" id=\"b1\" x=\"0\" y=\"0\" w=\"30\" h=\"10\"/>"
+               "<block oname=\"k2\" id=\"b2\" x=\"50\" y=\"0\" w=\"20\" h=\"20\" flg=\"motion\" xlim=\"50,90\"/>"
+               "<block x=\"-50\" y=\"0\" w=\"8\" h=\"8\" id=\"plain\"/>"
+               "<area oname=\"k1\" id=\"f1\"/><area oname=\"k2\" id=\"f2\"/><area oname=\"k2\" id=\"f3\"/>"
+               "<area oname=\"none\" id=\"lost\"/><area xlim=\"0,10\" ylim=\"0,10\" id=\"own\"/>");
+  auto previews = [this] {
+    int n = 0;
+    for (const auto& o : editor.zone.objects) n += o->kind == kind::PathLine || o->kind == kind::PathEllipse;
+    return n;
+  };
+  const int previewsBefore = previews();
+  ASSERT_GT(previewsBefore, 0);
+  selectOnly({"b1", "b2", "plain", "own"});
+  press(key::Right, kCtrlShift);
+  press(key::Up, kCtrlShift);
+  EXPECT_EQ(xmlOf("b1"), "<block oname=\"k1\" id=\"b1\" x=\"0\" y=\"0\" w=\"35\" h=\"15\"/>");
+  EXPECT_EQ(xmlOf("own"), "<area xlim=\"0,15\" ylim=\"0,15\" id=\"own\"/>");
+  struct Follow {
+    const char* area;
+    const char* block;
+    float w, h;
+  };
+  const Follow after[] = {{"f1", "b1", 35, 15}, {"f2", "b2", 25, 25}, {"f3", "b2", 25, 25}};
+  for (const Follow& f : after) {
+    SCOPED_TRACE(f.area);
+    const EditorObject* area = find(f.area);
+    const EditorObject* block = find(f.block);
+    ASSERT_TRUE(area && block);
+    EXPECT_EQ(block->w, f.w);
+    EXPECT_EQ(block->h, f.h);
+    EXPECT_EQ(area->x, block->x);
+    EXPECT_EQ(area->y, block->y);
+    EXPECT_EQ(area->w, block->w);
+    EXPECT_EQ(area->h, block->h);
+  }
+  EXPECT_EQ(find("own")->w, 15.0f);
+  EXPECT_EQ(find("plain")->w, 13.0f);
+  // The moving block keeps its path previews, read once.
+  EXPECT_EQ(previews(), previewsBefore);
+  EXPECT_EQ(undoLastStep(editor), 4);
+  EXPECT_EQ(port.status[0], "Unsized 4 objects.");
+  const Follow before[] = {{"f1", "b1", 30, 10}, {"f2", "b2", 20, 20}, {"f3", "b2", 20, 20}};
+  for (const Follow& f : before) {
+    SCOPED_TRACE(f.area);
+    EXPECT_EQ(find(f.block)->w, f.w);
+    EXPECT_EQ(find(f.area)->w, f.w);
+    EXPECT_EQ(find(f.area)->h, f.h);
+  }
+  EXPECT_EQ(previews(), previewsBefore);
 }
 
 TEST_F(EditingTest, DuplicateCopiesInPlaceWithUniqueNames) {
