@@ -2,6 +2,7 @@
 // through the zone's XML.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "editor/core/edit_commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/commands.h"
+#include "editor/core/game_document.h"
 #include "editor/core/script_edit.h"
 #include "editor/core/selection.h"
 #include "tests/editor/core/canvas_fixture.h"
@@ -456,6 +458,69 @@ TEST_F(EditingTest, UndoRestoresEachKindOfEdit) {
     EXPECT_EQ(undoLastStep(editor), 2);
     std::vector<std::string> redone = zoneXml();
     EXPECT_EQ(redone, edited);
+  }
+}
+
+// An indented game file keeps whole lines: a deleted or cut object takes the line it
+// had to itself with it, and the undo puts it back on a line of its own, in front of
+// the zone's closing tag.
+TEST_F(EditingTest, DeletedObjectsTakeTheirLinesAndComeBackOnLinesOfTheirOwn) {
+  const std::map<std::string, std::string> lines = {
+      {"a", "<block oname=\"a\" x=\"0\" y=\"0\" w=\"20\" h=\"30\"/>"},
+      {"r", "<area xlim=\"0,10\" ylim=\"0,10\" id=\"r\"/>"},
+      {"b", "<block oname=\"b\" x=\"40\" y=\"0\" w=\"5\" h=\"5\"><die><sound/></die></block>"},
+      {"c", "<block oname=\"c\" x=\"60\" y=\"0\" w=\"5\" h=\"5\"/>"},
+      {"d", "<block oname=\"d\" x=\"80\" y=\"0\" w=\"5\" h=\"5\"/><block oname=\"e\" x=\"80\" y=\"0\"/>"},
+  };
+  // The file with these lines of objects, each indented by four spaces.
+  auto file = [&](const std::vector<std::string>& objects) {
+    std::string text = "<zorlan version=\"1\">\n  <zone id=\"z\">\n    " + std::string(kLevels) + "\n";
+    for (const std::string& o : objects) text += "    " + lines.at(o) + "\n";
+    return text + "  </zone>\n</zorlan>";
+  };
+  const std::string path = temp / "g.zorlan";
+  const std::string saved = temp / "saved.zorlan";
+  auto savedText = [&] {
+    std::string text;
+    EXPECT_TRUE(writeGameFile(editor, saved, false));
+    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<const char*> chosen;
+    std::vector<std::string> left;      // the lines after the deletion
+    std::vector<std::string> restored;  // after its undo
+  } cases[] = {
+      {"the last objects", {"b", "c"}, {"a", "r", "d"}, {"a", "r", "d", "b", "c"}},
+      {"the zone's last object", {"d", "e"}, {"a", "r", "b", "c"}, {"a", "r", "b", "c", "d"}},
+      {"objects in the middle", {"r", "c"}, {"a", "b", "d"}, {"a", "b", "d", "r", "c"}},
+      // They come back in the object list's order: the area, of the higher priority, first.
+      {"every object", {"a", "r", "b", "c", "d", "e"}, {}, {"r", "a", "b", "c", "d"}},
+  };
+  const std::vector<std::string> all = {"a", "r", "b", "c", "d"};
+  for (const Case& c : cases) {
+    for (const int32_t key : {key::Delete, key::letter('X')}) {
+      SCOPED_TRACE(std::string(c.what) + (key == key::Delete ? ", delete" : ", cut"));
+      closeGame(editor);
+      ASSERT_TRUE(files::writeFileAtomic(path, file(all)));
+      ASSERT_TRUE(loadGameFileForEditing(editor, path));
+      ASSERT_TRUE(openZone(editor, editor.game.zones.at(0).node));
+      ASSERT_EQ(savedText(), file(all));
+      deselectAll(editor);
+      for (const char* name : c.chosen) selectObject(editor, find(name));
+      press(key, key == key::Delete ? Modifiers{} : kCtrl);
+      const std::string afterDelete = savedText();
+      EXPECT_EQ(afterDelete, file(c.left));
+      EXPECT_EQ(undoLastStep(editor), static_cast<int>(c.chosen.size()));
+      std::string restored = file(c.restored);
+      // Two objects that shared a line come back on a line each.
+      if (c.chosen.back() == std::string("e")) restored.insert(restored.find("<block oname=\"e\""), "\n    ");
+      EXPECT_EQ(savedText(), restored);
+      // Undo again deletes them again, lines and all.
+      EXPECT_EQ(undoLastStep(editor), static_cast<int>(c.chosen.size()));
+      EXPECT_EQ(savedText(), afterDelete);
+    }
   }
 }
 
