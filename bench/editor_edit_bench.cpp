@@ -2,7 +2,8 @@
 // (the shared measuring file of 1,000 / 10,000 / 20,000 / 100,000 blocks):
 // Select All, Duplicate, Delete of everything and the Undo of each; Paste of a tenth
 // of the zone's objects into it; a property typed for all its blocks and its Undo;
-// and Ctrl+Arrow on a block of 100,000 attributes. The medians are printed against their goals,
+// Ctrl+Shift+Arrow on every object of a zone whose named blocks are each followed by an
+// area; and Ctrl+Arrow on a block of 100,000 attributes. The medians are printed against their goals,
 // with the time per object at 100,000 beside that at 1,000.
 #include <benchmark/benchmark.h>
 
@@ -95,19 +96,50 @@ struct Session {
     canvasResized(editor, 880, 660);
   }
   bool open() const { return editor.zone.openZoneNode != nullptr; }
-  void key(int32_t code, bool ctrl = false) {
+  void key(int32_t code, bool ctrl = false, bool shift = false) {
     CanvasKeyEvent e;
     e.key = code;
     e.modifiers.ctrl = ctrl;
+    e.modifiers.shift = shift;
     canvasKey(editor, window, e);
   }
 };
 
 const std::string& levelPath(int blocks) { return filePath("level" + std::to_string(blocks), levelText, blocks); }
 
+// The measuring zone with one area following each named block (a tenth of the blocks).
+const std::string& followedLevelText(int blocks) {
+  static std::map<int, std::string> texts;
+  auto it = texts.find(blocks);
+  if (it != texts.end()) return it->second;
+  std::string text = levelText(blocks);
+  std::string areas;
+  const std::string key = "oname=\"";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    areas += "    <area " + key + text.substr(from, text.find('"', from) - from) + "\" level=\"0\"/>\n";
+  }
+  text.insert(text.rfind("  </zone>"), areas);
+  return texts.emplace(blocks, std::move(text)).first->second;
+}
+
+const std::string& followedLevelPath(int blocks) {
+  return filePath("followed" + std::to_string(blocks), followedLevelText, blocks);
+}
+
 
 // What is done before the measured step (untimed) and the step itself.
-enum class Step { SelectAll, Duplicate, UndoDuplicate, DeleteAll, UndoDelete, Paste, ApplyProperty, UndoProperty };
+enum class Step {
+  SelectAll,
+  Duplicate,
+  UndoDuplicate,
+  DeleteAll,
+  UndoDelete,
+  Paste,
+  ApplyProperty,
+  UndoProperty,
+  Resize
+};
 
 // Every tenth block, area and entrance copied; nothing selected then.
 void copyATenth(Editor& editor) {
@@ -129,7 +161,8 @@ void typeForAllBlocks(Editor& editor) {
 }
 
 void runStep(benchmark::State& state, Step step) {
-  const std::string& path = levelPath(static_cast<int>(state.range(0)));
+  const int blocks = static_cast<int>(state.range(0));
+  const std::string& path = step == Step::Resize ? followedLevelPath(blocks) : levelPath(blocks);
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<Session>(path, zor::bench::kLevelZone);
@@ -137,7 +170,7 @@ void runStep(benchmark::State& state, Step step) {
       state.SkipWithError("load failed");
       break;
     }
-    if (step != Step::SelectAll && step < Step::Paste) s->key(key::letter('A'), true);
+    if (step != Step::SelectAll && (step < Step::Paste || step == Step::Resize)) s->key(key::letter('A'), true);
     if (step == Step::UndoDuplicate) s->key(key::letter('D'), true);
     if (step == Step::UndoDelete) s->key(key::Delete);
     if (step == Step::Paste) copyATenth(s->editor);
@@ -150,6 +183,7 @@ void runStep(benchmark::State& state, Step step) {
       case Step::DeleteAll: s->key(key::Delete); break;
       case Step::Paste: pasteFromClipboard(s->editor); break;
       case Step::ApplyProperty: applyFieldToSelection(s->editor, s->editor.panel, blockfield::Trans); break;
+      case Step::Resize: s->key(key::Right, true, true); break;
       case Step::UndoDuplicate:
       case Step::UndoDelete:
       case Step::UndoProperty: undoLastStep(s->editor); break;
@@ -169,6 +203,7 @@ void BM_UndoDeleteAll(benchmark::State& state) { runStep(state, Step::UndoDelete
 void BM_PasteATenth(benchmark::State& state) { runStep(state, Step::Paste); }
 void BM_ApplyPropertyToAllBlocks(benchmark::State& state) { runStep(state, Step::ApplyProperty); }
 void BM_UndoPropertyOfAllBlocks(benchmark::State& state) { runStep(state, Step::UndoProperty); }
+void BM_ResizeWithFollowingAreas(benchmark::State& state) { runStep(state, Step::Resize); }
 
 // Each command at each size, timed over about as many objects in all (two
 // commands at 100,000 blocks, forty at 1,000): a command on a small zone takes
@@ -211,6 +246,17 @@ int main(int argc, char** argv) {
     ratios.push_back({n.substr(3) + " per block, 100000 / 1000 blocks", n + "/100000", 100000.0, n + "/1000", 1000.0,
                       1.5});
   }
+  // Ctrl+Shift+Right on every object, with a following area for each named block.
+  for (int n : {1000, 20000}) {
+    benchmark::RegisterBenchmark("BM_ResizeWithFollowingAreas", BM_ResizeWithFollowingAreas)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(std::max(2, 40000 / n));
+  }
+  ratios.push_back({"ResizeWithFollowingAreas, 20000 blocks", "BM_ResizeWithFollowingAreas/20000", 1.0, "", 1.0,
+                    1000.0});
+  ratios.push_back({"ResizeWithFollowingAreas per block, 20000 / 1000 blocks", "BM_ResizeWithFollowingAreas/20000",
+                    20000.0, "BM_ResizeWithFollowingAreas/1000", 1000.0, 1.5});
   ratios.push_back({"Ctrl+Arrow on a block of 100000 attributes", "BM_CtrlArrowOnWideBlock", 1.0, "", 1.0, 50.0});
   return zor::bench::runWithMedianRatios(argc, argv, ratios);
 }

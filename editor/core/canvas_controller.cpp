@@ -352,8 +352,7 @@ void arrowKey(Editor& editor, int dx, int dy, const Modifiers& m) {
     editor.port.setStatus(0, "");
   } else if (m.ctrl && selection && m.shift) {
     recordUndo(editor, undo::Sized);
-    for (EditorObject* o : selectedObjects(editor))
-      resizeSelection(editor, o, 5.0f * static_cast<float>(dx), 5.0f * static_cast<float>(dy));
+    resizeSelection(editor, 5.0f * static_cast<float>(dx), 5.0f * static_cast<float>(dy));
     editor.port.setStatus(0, "");
   } else if (m.shift) {
     view.camx += 60.0f * static_cast<float>(dx);

@@ -72,12 +72,6 @@ ClipboardContent readClipboardText(const std::string& clip) {
   const xml::Node* main = document->root();
   if (main == nullptr) return refuse(kNoMainNode);
   if (main->name != "zorcopy") return refuse(kNotExpected);
-  int pasted = 0;
-  for (const xml::Node* c = main->firstElement(); c; c = c->nextElement()) {
-    if (pastedKind(c->name) == 0) return refuse(kNotExpected);
-    ++pasted;
-  }
-  if (pasted == 0) return refuse(kNotExpected);
   ClipboardContent content;
   content.camx = format::readFloat(main->attr("camx"));
   content.camy = format::readFloat(main->attr("camy"));
@@ -147,7 +141,9 @@ int pasteFromClipboard(Editor& editor) {
   collectObjectNames(editor);
   int n = 0;
   for (const xml::Node* c = main->firstElement(); c; c = c->nextElement()) {
+    // Only blocks, areas and entrances are pasted; other elements are passed over.
     const int32_t k = pastedKind(c->name);
+    if (k == 0) continue;
     xml::Node* copy = editor.game.document->copyNode(c);
     if (copy == nullptr) continue;
     xml::Document::insertBefore(parent, copy, at != nullptr ? at->next : nullptr);

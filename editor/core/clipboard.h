@@ -18,8 +18,9 @@ struct Editor;
 // larger is refused too.
 inline constexpr std::size_t kMaxClipboardBytes = 4u * 1024u * 1024u;
 
-// A clipboard text read and checked: either a `zorcopy` document whose element
-// children are all blocks, areas and entrances, or the reason why not.
+// A clipboard text read and checked: either a `zorcopy` document (of its element
+// children, the blocks, areas and entrances are pasted, the others passed over;
+// it may hold none), or the reason why not.
 struct ClipboardContent {
   std::unique_ptr<xml::Document> document;  // null when refused
   std::string refusal;                      // the warning shown when refused

@@ -33,7 +33,8 @@ int duplicateSelection(Editor& editor);
 // kind 0: the kind of the current selection. Returns true when an object is being placed.
 bool insertObject(Editor& editor, int kind);
 void fitObjects(Editor& editor);
-void resizeSelection(Editor& editor, EditorObject* record, float dw, float dh);
+// Widens every selected block and area by dw and heightens it by dh (Ctrl+Shift+arrow).
+void resizeSelection(Editor& editor, float dw, float dh);
 void rotateSelection(Editor& editor);
 void squareSelection(Editor& editor, int direction);
 

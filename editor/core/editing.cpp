@@ -377,11 +377,14 @@ void fitObjects(Editor& editor) {
   finishCommand(editor, "Fit " + objectsText(n));
 }
 
-void resizeSelection(Editor& editor, EditorObject* record, float dw, float dh) {
-  if (editor.zone.openZoneNode == nullptr || record == nullptr || record->node == nullptr) return;
-  xml::Node* e = record->node;
+namespace {
+
+// Widens a block or an area by dw and heightens it by dh, each side at least 5 long;
+// true when its element changed. Entrances have no size.
+bool resizeElement(const EditorObject& record, float dw, float dh) {
+  xml::Node* e = record.node;
   bool changed = false;
-  if (record->kind == kind::Block) {
+  if (record.kind == kind::Block) {
     if (!e->attr("w").empty() && dw != 0.0f) {
       e->setAttr("w", trimmedDecimal(static_cast<double>(std::max(format::readFloat(e->attr("w")) + dw, 5.0f))));
       changed = true;
@@ -390,7 +393,7 @@ void resizeSelection(Editor& editor, EditorObject* record, float dw, float dh) {
       e->setAttr("h", trimmedDecimal(static_cast<double>(std::max(format::readFloat(e->attr("h")) + dh, 5.0f))));
       changed = true;
     }
-  } else if (record->kind == kind::Area) {
+  } else if (record.kind == kind::Area) {
     const Limits xl = readLimits(e->attr("xlim")), yl = readLimits(e->attr("ylim"));
     if (xl.valid && dw != 0.0f) {
       e->setAttr("xlim", limitsText(xl, std::max(xl.extent() + dw, 5.0f)));
@@ -401,8 +404,20 @@ void resizeSelection(Editor& editor, EditorObject* record, float dw, float dh) {
       changed = true;
     }
   }
-  if (!changed) return;
-  reread(editor, record);
+  return changed;
+}
+
+}  // namespace
+
+void resizeSelection(Editor& editor, float dw, float dh) {
+  if (editor.zone.openZoneNode == nullptr) return;
+  std::vector<xml::Node*> changed;
+  for (EditorObject* o : selectedEditableObjects(editor))
+    if (resizeElement(*o, dw, dh)) changed.push_back(o->node);
+  if (changed.empty()) return;
+  // The changed objects are read again in one pass, and the areas that follow named
+  // blocks take their new boxes once for the whole selection.
+  rereadObjects(editor, changed);
   syncAreasToNamedBlocks(editor);
   if (editor.zone.selectionCount == 1) editor.port.refreshPanel();
   markModified(editor);

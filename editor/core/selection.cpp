@@ -7,6 +7,7 @@
 
 #include "editor/core/address_table.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 
 namespace zor::editor {
 
@@ -113,18 +114,15 @@ int removeObjects(Editor& editor, const std::vector<EditorObject*>& records, boo
   }
   list.resize(kept);
   if (deleteElement) {
-    // Taking elements out commutes: they go in the order they lie in memory.
+    // Taking elements out commutes: they go in the order they lie in memory, each
+    // with the indentation of its line when the line goes with it.
     sortByAddress(elements, [](const xml::Node* node) { return node; });
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-      if (k + kAhead < elements.size()) __builtin_prefetch(elements[k + kAhead]);
-      if (k + kAhead / 2 < elements.size()) {
-        const xml::Node* ahead = elements[k + kAhead / 2];
-        if (ahead->prev != nullptr) __builtin_prefetch(ahead->prev, 1);
-        if (ahead->next != nullptr) __builtin_prefetch(ahead->next, 1);
-      }
-      xml::Node* node = elements[k];
+    for (const xml::Node* node : elements)
       if (zone.insertedBlockNode == node) zone.insertedBlockNode = nullptr;
-      xml::Document::unlink(node);
+    if (editor.game.document != nullptr) {
+      unlinkElementsWithLines(*editor.game.document, elements);
+    } else {
+      for (xml::Node* node : elements) xml::Document::unlink(node);
     }
   }
   if (zone.selectionCount < 0) zone.selectionCount = 0;

@@ -11,6 +11,7 @@
 #include "editor/core/address_table.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/selection.h"
 #include "platform/text.h"
 
@@ -195,7 +196,7 @@ int undoCreated(Editor& editor) {
 }
 
 // Puts the deleted elements back at the end of their parents, in the entries' order,
-// and reads them into new records. Returns the number put back.
+// each on a line of its own, and reads them into new records. Returns the number put back.
 int undoDeleted(Editor& editor) {
   ZoneState& zone = editor.zone;
   std::vector<UndoEntry>& entries = zone.undoEntries;
@@ -226,7 +227,7 @@ int undoDeleted(Editor& editor) {
     }
     if (!copied[i]) continue;
     UndoEntry& entry = entries[i];
-    xml::Document::appendChild(entry.parent, entry.element);
+    appendElementOnOwnLine(document, entry.parent, entry.element);
     entry.record = parseNewObject(editor, entry.element, 0);
     if (entry.record != nullptr) {
       showKind(zone, entry.record->kind);

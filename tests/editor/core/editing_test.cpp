@@ -2,6 +2,7 @@
 // through the zone's XML.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "editor/core/edit_commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/commands.h"
+#include "editor/core/game_document.h"
 #include "editor/core/script_edit.h"
 #include "editor/core/selection.h"
 #include "tests/editor/core/canvas_fixture.h"
@@ -91,13 +93,13 @@ TEST_F(EditingTest, CommandsWriteTheirElements) {
       {"square with another direction does nothing", "<block oname=\"k\" w=\"30\" h=\"10\"/>", nullptr,
        [](Editor& e) { squareSelection(e, 2); }, "<block oname=\"k\" w=\"30\" h=\"10\"/>", ""},
       {"resize block to at least 5", "<block oname=\"k\" w=\"6\" h=\"20\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), -5.0f, 5.0f); },
+       [](Editor& e) { resizeSelection(e, -5.0f, 5.0f); },
        "<block oname=\"k\" w=\"5\" h=\"25\"/>", ""},
       {"resize area", "<area xlim=\"0,10\" ylim=\"0,10\" id=\"k\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), 5.0f, -20.0f); },
+       [](Editor& e) { resizeSelection(e, 5.0f, -20.0f); },
        "<area xlim=\"0,15\" ylim=\"0,5\" id=\"k\"/>", ""},
       {"entrances are not resized", "<entrance_k x=\"0\" y=\"0\"/>", nullptr,
-       [](Editor& e) { resizeSelection(e, e.zone.objects.front().get(), 5.0f, 5.0f); },
+       [](Editor& e) { resizeSelection(e, 5.0f, 5.0f); },
        "<entrance_k x=\"0\" y=\"0\"/>", ""},
   };
   for (const CommandCase& c : cases) {
@@ -127,6 +129,61 @@ TEST_F(EditingTest, RecordsFollowTheirElements) {
   EXPECT_EQ(block->h, 30.0f);
   // The area that follows the named block follows its new size.
   EXPECT_EQ(area->h, 30.0f);
+}
+
+// One resize of many objects: every area that follows a resized named block takes
+// its new box, and the undo of the resize gives the old boxes back to both.
+TEST_F(EditingTest, AreasFollowTheBlocksAResizeChanges) {
+  openZoneWith(std::string(kLevels) +
+               "<block oname=\"k1\" id=\"b1\" x=\"0\" y=\"0\" w=\"30\" h=\"10\"/>"
+               "<block oname=\"k2\" id=\"b2\" x=\"50\" y=\"0\" w=\"20\" h=\"20\" flg=\"motion\" xlim=\"50,90\"/>"
+               "<block x=\"-50\" y=\"0\" w=\"8\" h=\"8\" id=\"plain\"/>"
+               "<area oname=\"k1\" id=\"f1\"/><area oname=\"k2\" id=\"f2\"/><area oname=\"k2\" id=\"f3\"/>"
+               "<area oname=\"none\" id=\"lost\"/><area xlim=\"0,10\" ylim=\"0,10\" id=\"own\"/>");
+  auto previews = [this] {
+    int n = 0;
+    for (const auto& o : editor.zone.objects) n += o->kind == kind::PathLine || o->kind == kind::PathEllipse;
+    return n;
+  };
+  const int previewsBefore = previews();
+  ASSERT_GT(previewsBefore, 0);
+  selectOnly({"b1", "b2", "plain", "own"});
+  press(key::Right, kCtrlShift);
+  press(key::Up, kCtrlShift);
+  EXPECT_EQ(xmlOf("b1"), "<block oname=\"k1\" id=\"b1\" x=\"0\" y=\"0\" w=\"35\" h=\"15\"/>");
+  EXPECT_EQ(xmlOf("own"), "<area xlim=\"0,15\" ylim=\"0,15\" id=\"own\"/>");
+  struct Follow {
+    const char* area;
+    const char* block;
+    float w, h;
+  };
+  const Follow after[] = {{"f1", "b1", 35, 15}, {"f2", "b2", 25, 25}, {"f3", "b2", 25, 25}};
+  for (const Follow& f : after) {
+    SCOPED_TRACE(f.area);
+    const EditorObject* area = find(f.area);
+    const EditorObject* block = find(f.block);
+    ASSERT_TRUE(area && block);
+    EXPECT_EQ(block->w, f.w);
+    EXPECT_EQ(block->h, f.h);
+    EXPECT_EQ(area->x, block->x);
+    EXPECT_EQ(area->y, block->y);
+    EXPECT_EQ(area->w, block->w);
+    EXPECT_EQ(area->h, block->h);
+  }
+  EXPECT_EQ(find("own")->w, 15.0f);
+  EXPECT_EQ(find("plain")->w, 13.0f);
+  // The moving block keeps its path previews, read once.
+  EXPECT_EQ(previews(), previewsBefore);
+  EXPECT_EQ(undoLastStep(editor), 4);
+  EXPECT_EQ(port.status[0], "Unsized 4 objects.");
+  const Follow before[] = {{"f1", "b1", 30, 10}, {"f2", "b2", 20, 20}, {"f3", "b2", 20, 20}};
+  for (const Follow& f : before) {
+    SCOPED_TRACE(f.area);
+    EXPECT_EQ(find(f.block)->w, f.w);
+    EXPECT_EQ(find(f.area)->w, f.w);
+    EXPECT_EQ(find(f.area)->h, f.h);
+  }
+  EXPECT_EQ(previews(), previewsBefore);
 }
 
 TEST_F(EditingTest, DuplicateCopiesInPlaceWithUniqueNames) {
@@ -294,9 +351,6 @@ TEST_F(EditingTest, OnlyAZorcopyOfObjectsIsPasted) {
       {"<!-- nothing -->", "Clipboard XML is not valid."},
       {"<zorlan><block/></zorlan>", "Clipboard XML is not in the expected format."},
       {"<ZorCopy><block/></ZorCopy>", "Clipboard XML is not in the expected format."},
-      {"<zorcopy camx=\"0\" camy=\"0\"><block/><zone id=\"x\"/></zorcopy>",
-       "Clipboard XML is not in the expected format."},
-      {"<zorcopy camx=\"0\" camy=\"0\"></zorcopy>", "Clipboard XML is not in the expected format."},
       {"<zorcopy camx=\"nan\" camy=\"0\"><block/></zorcopy>", "Clipboard XML is not in the expected format."},
       {"<zorcopy><block oname=\"" + std::string(kMaxClipboardBytes, 'a') + "\"/></zorcopy>",
        "Clipboard data is not valid."},
@@ -324,6 +378,41 @@ TEST_F(EditingTest, OnlyAZorcopyOfObjectsIsPasted) {
   port.clipboard = "<zorcopy camx=\"1\" camy=\"2\">\n <!-- x --> <entrance_top x=\"0\" y=\"0\"/></zorcopy>";
   EXPECT_EQ(pasteFromClipboard(editor), 1);
   EXPECT_EQ(zoneXml().back(), "<entrance_top x=\"1\" y=\"2\"/>");
+}
+
+// Of a zorcopy's children only blocks, areas and entrances are pasted: the others
+// are passed over, and a zorcopy without any pastes nothing and says nothing.
+TEST_F(EditingTest, OtherChildrenOfAZorcopyArePassedOver) {
+  const struct {
+    const char* text;
+    std::vector<std::string> pasted;  // the elements added to the zone, in order
+  } cases[] = {
+      {"<zorcopy camx=\"0\" camy=\"0\"><block x=\"1\"/><zone id=\"x\"><block x=\"7\"/></zone>"
+       "<area xlim=\"0,5\" ylim=\"0,5\"/><class name=\"c\"/><entrances x=\"2\" y=\"0\"/><speedrun/></zorcopy>",
+       {"<block x=\"1\"/>", "<area xlim=\"0,5\" ylim=\"0,5\"/>", "<entrances x=\"2\" y=\"0\"/>"}},
+      {"<zorcopy camx=\"0\" camy=\"0\"><Block x=\"3\"/><blocks x=\"4\"/><entr x=\"5\"/></zorcopy>",
+       {"<Block x=\"3\"/>"}},
+      {"<zorcopy camx=\"0\" camy=\"0\"></zorcopy>", {}},
+      {"<zorcopy camx=\"0\" camy=\"0\"/>", {}},
+      {"<zorcopy><zorcopy><block/></zorcopy><level z=\"3\"/></zorcopy>", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    openZoneWith(std::string(kLevels) + "<block oname=\"a\"/>");
+    port.clipboard = c.text;
+    port.status[0] = "before";
+    port.messages.clear();
+    EXPECT_EQ(pasteFromClipboard(editor), static_cast<int>(c.pasted.size()));
+    EXPECT_TRUE(port.messages.empty());
+    EXPECT_EQ(port.status[0], "before");
+    std::vector<std::string> expected{"<block oname=\"a\"/>"};
+    expected.insert(expected.end(), c.pasted.begin(), c.pasted.end());
+    EXPECT_EQ(zoneXml(), expected);
+    // What was pasted is being placed; with nothing pasted nothing changed.
+    EXPECT_EQ(editor.zone.view.mode, c.pasted.empty() ? 0 : 3);
+    EXPECT_EQ(editor.zone.selectionCount, static_cast<int>(c.pasted.size()));
+    EXPECT_EQ(editor.game.modified, !c.pasted.empty());
+  }
 }
 
 TEST_F(EditingTest, UndoRestoresEachKindOfEdit) {
@@ -369,6 +458,69 @@ TEST_F(EditingTest, UndoRestoresEachKindOfEdit) {
     EXPECT_EQ(undoLastStep(editor), 2);
     std::vector<std::string> redone = zoneXml();
     EXPECT_EQ(redone, edited);
+  }
+}
+
+// An indented game file keeps whole lines: a deleted or cut object takes the line it
+// had to itself with it, and the undo puts it back on a line of its own, in front of
+// the zone's closing tag.
+TEST_F(EditingTest, DeletedObjectsTakeTheirLinesAndComeBackOnLinesOfTheirOwn) {
+  const std::map<std::string, std::string> lines = {
+      {"a", "<block oname=\"a\" x=\"0\" y=\"0\" w=\"20\" h=\"30\"/>"},
+      {"r", "<area xlim=\"0,10\" ylim=\"0,10\" id=\"r\"/>"},
+      {"b", "<block oname=\"b\" x=\"40\" y=\"0\" w=\"5\" h=\"5\"><die><sound/></die></block>"},
+      {"c", "<block oname=\"c\" x=\"60\" y=\"0\" w=\"5\" h=\"5\"/>"},
+      {"d", "<block oname=\"d\" x=\"80\" y=\"0\" w=\"5\" h=\"5\"/><block oname=\"e\" x=\"80\" y=\"0\"/>"},
+  };
+  // The file with these lines of objects, each indented by four spaces.
+  auto file = [&](const std::vector<std::string>& objects) {
+    std::string text = "<zorlan version=\"1\">\n  <zone id=\"z\">\n    " + std::string(kLevels) + "\n";
+    for (const std::string& o : objects) text += "    " + lines.at(o) + "\n";
+    return text + "  </zone>\n</zorlan>";
+  };
+  const std::string path = temp / "g.zorlan";
+  const std::string saved = temp / "saved.zorlan";
+  auto savedText = [&] {
+    std::string text;
+    EXPECT_TRUE(writeGameFile(editor, saved, false));
+    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<const char*> chosen;
+    std::vector<std::string> left;      // the lines after the deletion
+    std::vector<std::string> restored;  // after its undo
+  } cases[] = {
+      {"the last objects", {"b", "c"}, {"a", "r", "d"}, {"a", "r", "d", "b", "c"}},
+      {"the zone's last object", {"d", "e"}, {"a", "r", "b", "c"}, {"a", "r", "b", "c", "d"}},
+      {"objects in the middle", {"r", "c"}, {"a", "b", "d"}, {"a", "b", "d", "r", "c"}},
+      // They come back in the object list's order: the area, of the higher priority, first.
+      {"every object", {"a", "r", "b", "c", "d", "e"}, {}, {"r", "a", "b", "c", "d"}},
+  };
+  const std::vector<std::string> all = {"a", "r", "b", "c", "d"};
+  for (const Case& c : cases) {
+    for (const int32_t key : {key::Delete, key::letter('X')}) {
+      SCOPED_TRACE(std::string(c.what) + (key == key::Delete ? ", delete" : ", cut"));
+      closeGame(editor);
+      ASSERT_TRUE(files::writeFileAtomic(path, file(all)));
+      ASSERT_TRUE(loadGameFileForEditing(editor, path));
+      ASSERT_TRUE(openZone(editor, editor.game.zones.at(0).node));
+      ASSERT_EQ(savedText(), file(all));
+      deselectAll(editor);
+      for (const char* name : c.chosen) selectObject(editor, find(name));
+      press(key, key == key::Delete ? Modifiers{} : kCtrl);
+      const std::string afterDelete = savedText();
+      EXPECT_EQ(afterDelete, file(c.left));
+      EXPECT_EQ(undoLastStep(editor), static_cast<int>(c.chosen.size()));
+      std::string restored = file(c.restored);
+      // Two objects that shared a line come back on a line each.
+      if (c.chosen.back() == std::string("e")) restored.insert(restored.find("<block oname=\"e\""), "\n    ");
+      EXPECT_EQ(savedText(), restored);
+      // Undo again deletes them again, lines and all.
+      EXPECT_EQ(undoLastStep(editor), static_cast<int>(c.chosen.size()));
+      EXPECT_EQ(savedText(), afterDelete);
+    }
   }
 }
 
