@@ -331,7 +331,13 @@ bool saveCurrentGame(Editor& editor) {
     if (saved) editor.game.diskStamp = files::fileStamp(path);
     if (!saved) showSaveFailure(editor, editor.game.path, why);
   } else {
+    // A game saved for the first time (a new one, or a backup opened at
+    // start-up) enters the recent files under the name it got.
     saved = saveGameAs(editor, "");
+    if (saved) {
+      addRecentFile(editor.prefs, editor.game.path);
+      editor.port.setRecentFiles(editor.prefs.recentFiles);
+    }
   }
   if (saved) clearModified(editor);
   return saved;
