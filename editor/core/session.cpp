@@ -88,16 +88,14 @@ std::string claimBackupPath(Editor& editor, const std::string& usual) {
     } else {
       const std::string lockPath = backupLockPath(path);
       files::FileLock lock = files::FileLock::take(lockPath);
-      if (!lock.held()) {
-        if (files::lockHeld(lockPath)) continue;  // another editor's
-        break;
-      }
+      // Where no lock can be had at all, the backup is still written.
+      if (!lock.held() && files::lockHeld(lockPath)) continue;  // another editor's
       if (!files::createNewFile(path, &taken)) {
         lock.remove();  // a backup left by an earlier run stays for the backup check
         if (taken) continue;
         break;
       }
-      session.backupLocks[path] = std::move(lock);
+      if (lock.held()) session.backupLocks[path] = std::move(lock);
     }
     session.backupNames[usual] = path;
     session.backupsWritten[path] = files::fileStamp(path);
