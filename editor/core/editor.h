@@ -13,6 +13,7 @@
 #include "editor/core/property_panels.h"
 #include "editor/core/script_edit.h"
 #include "editor/core/zone_records.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace zor::editor {
@@ -29,6 +30,9 @@ struct SessionState {
   // The backup name this process holds for each usual backup name, when another
   // editor held the usual one.
   std::map<std::string, std::string> backupNames;
+  // The locks this process holds on its backups (those it writes and the one
+  // it opened from the backup check): other editors neither offer nor delete them.
+  std::map<std::string, files::FileLock> backupLocks;
   bool ended = false;  // the program has been asked to end
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "editor/core/editor.h"
+#include "editor/core/test_run_file.h"
 #include "format/values.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -137,8 +139,10 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
     }
     return false;
   }
-  // Temporary files of saves of this game that were killed half-way.
+  // Temporary files of saves of this game that were killed half-way, and of
+  // test runs beside it whose editor was killed.
   files::removeInterruptedWritesOf(path);
+  if (!files::folderPart(path).empty()) removeEndedTestRunFiles(files::folderPart(path));
   xml::Node* root = doc->root();
   if (!root) return false;
   if (root->name != "zorlan") {
@@ -243,8 +247,9 @@ int removeUselessAttributes(xml::Node* element) {
   return removed;
 }
 
-bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std::string* why) {
-  if (path.empty() || !gameOpen(editor)) return false;
+bool gameFileBytes(Editor& editor, std::string* out, std::string* why) {
+  out->clear();
+  if (!gameOpen(editor)) return false;
   const std::vector<DetachedElement> placing = detachPlacingElements(editor);
   removeUselessAttributes(editor.game.root);
   editor.game.root->setAttr("version", "1");
@@ -259,6 +264,13 @@ bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std
     if (why) *why = kTooLargeToOpen;
     return false;
   }
+  *out = std::move(bytes);
+  return true;
+}
+
+bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std::string* why) {
+  std::string bytes;
+  if (path.empty() || !gameFileBytes(editor, &bytes, why)) return false;
   if (!files::writeFileAtomic(path, bytes)) return false;
   files::removeInterruptedWritesOf(path);
   if (showStatus) editor.port.setStatus(0, "Saved: " + path);
@@ -319,7 +331,13 @@ bool saveCurrentGame(Editor& editor) {
     if (saved) editor.game.diskStamp = files::fileStamp(path);
     if (!saved) showSaveFailure(editor, editor.game.path, why);
   } else {
+    // A game saved for the first time (a new one, or a backup opened at
+    // start-up) enters the recent files under the name it got.
     saved = saveGameAs(editor, "");
+    if (saved) {
+      addRecentFile(editor.prefs, editor.game.path);
+      editor.port.setRecentFiles(editor.prefs.recentFiles);
+    }
   }
   if (saved) clearModified(editor);
   return saved;

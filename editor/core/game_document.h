@@ -75,6 +75,10 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path);
 // Open, recent files, dropped files and the backup chooser. An empty path asks.
 bool openGameCommand(Editor& editor, const std::string& path, const std::string& pattern);
 
+// What writeGameFile writes: the whole open document without XML declaration,
+// after the save's clean-up of empty attributes. False (with `why` when given)
+// when it cannot be written or is larger than the editor and the game can read.
+bool gameFileBytes(Editor& editor, std::string* out, std::string* why = nullptr);
 // Writes the whole open document (without XML declaration) atomically. A game
 // larger than the editor and the game can read is not written; `why`, when
 // given, receives the reason of a refusal.

@@ -1,7 +1,9 @@
 #include "editor/core/session.h"
 
 #include "editor/core/selection.h"
+#include "editor/core/test_run_file.h"
 #include "editor/core/zone_dialogs.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/folder_list.h"
 #include "platform/text.h"
@@ -25,6 +27,9 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
     const std::string from = folder + backup;
     const std::string base = backup.substr(0, backup.size() - 4);
     if (base.empty()) continue;
+    // Held while it is renamed, so that no editor starting meanwhile takes it.
+    files::FileLock lock = files::FileLock::take(backupLockPath(from));
+    if (!lock.held()) continue;
     std::string target = base;
     bool saved = false;
     for (int n = 2; n < 1000 && !saved; ++n) {
@@ -35,6 +40,7 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
       if (files::fileSize(from) == -1) break;  // gone meanwhile
       target = numberedName(base, n);
     }
+    lock.remove();
     if (saved && target != base) renamedNote += "\n" + backup + " -> " + target;
   }
   std::string message = "Backup files will be saved.\n\nYou can find them in the folder:\n" + folder;
@@ -44,10 +50,21 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
   editor.port.messageBox(kEditorName, message, MessageIcon::Information);
 }
 
+void deleteBackups(Editor& editor, const std::vector<std::string>& backups) {
+  for (const std::string& backup : backups) {
+    const std::string path = editor.folders.preference + backup;
+    files::FileLock lock = files::FileLock::take(backupLockPath(path));
+    if (!lock.held()) continue;
+    files::deleteFile(path);
+    lock.remove();
+  }
+}
+
 // The backup path this editor holds for `usual`: the one it used before while
 // the file there is still as it left it (or gone, then taken again), otherwise
-// the first of `usual`, "NAME (2).EXT.tmp", ... that nobody holds, created empty
-// at once so that no other editor takes it. Empty when none can be created.
+// the first of `usual`, "NAME (2).EXT.tmp", ... that no file holds and no other
+// editor has locked. The name is locked for as long as this editor runs and
+// created empty at once. Empty when none can be created.
 std::string claimBackupPath(Editor& editor, const std::string& usual) {
   SessionState& session = editor.session;
   const auto held = session.backupNames.find(usual);
@@ -64,12 +81,25 @@ std::string claimBackupPath(Editor& editor, const std::string& usual) {
   for (int n = 1; n < 1000; ++n) {
     const std::string path = n == 1 ? usual : folder + numberedName(base, n) + kBackupExtension;
     bool taken = false;
-    if (files::createNewFile(path, &taken)) {
-      session.backupNames[usual] = path;
-      session.backupsWritten[path] = files::fileStamp(path);
-      return path;
+    if (session.backupLocks.count(path)) {
+      // Locked by this editor already: taken again when it is gone, never
+      // written over when someone else wrote it since.
+      if (!files::createNewFile(path, &taken)) continue;
+    } else {
+      const std::string lockPath = backupLockPath(path);
+      files::FileLock lock = files::FileLock::take(lockPath);
+      // Where no lock can be had at all, the backup is still written.
+      if (!lock.held() && files::lockHeld(lockPath)) continue;  // another editor's
+      if (!files::createNewFile(path, &taken)) {
+        lock.remove();  // a backup left by an earlier run stays for the backup check
+        if (taken) continue;
+        break;
+      }
+      if (lock.held()) session.backupLocks[path] = std::move(lock);
     }
-    if (!taken) break;
+    session.backupNames[usual] = path;
+    session.backupsWritten[path] = files::fileStamp(path);
+    return path;
   }
   return std::string();
 }
@@ -103,9 +133,39 @@ std::vector<std::string> listBackupFiles(const std::string& preferenceFolder) {
   return files::listFilesWithSuffix(preferenceFolder, kBackupExtension);
 }
 
+std::string backupLockPath(const std::string& backup) {
+  return files::folderPart(backup) + "." + files::fileName(backup) + kBackupLockEnd;
+}
+
+std::vector<std::string> listLeftoverBackups(const std::string& preferenceFolder) {
+  std::vector<std::string> leftovers;
+  for (std::string& name : listBackupFiles(preferenceFolder)) {
+    if (!files::lockHeld(backupLockPath(preferenceFolder + name))) leftovers.push_back(std::move(name));
+  }
+  return leftovers;
+}
+
+void tidyPreferenceFolder(const std::string& preferenceFolder) {
+  files::removeInterruptedWrites(preferenceFolder);
+  removeEndedTestRunFiles(preferenceFolder);
+  // Lock files whose backup is gone and whose editor has ended.
+  const std::string lockEnd = std::string(kBackupExtension) + kBackupLockEnd;
+  for (const std::string& name : files::listFilesWithSuffix(preferenceFolder, lockEnd)) {
+    if (name.size() <= 1 + lockEnd.size() || name[0] != '.' ||
+        name.compare(name.size() - lockEnd.size(), lockEnd.size(), lockEnd) != 0) {
+      continue;
+    }
+    const std::string backup = preferenceFolder + name.substr(1, name.size() - 1 - std::string(kBackupLockEnd).size());
+    if (files::fileSize(backup) != -1) continue;
+    files::FileLock lock = files::FileLock::take(preferenceFolder + name);
+    if (lock.held() && files::fileSize(backup) == -1) lock.remove();
+  }
+}
+
 bool runBackupCheck(Editor& editor) {
   if (!editor.session.backupCheck) return true;
-  const std::vector<std::string> backups = listBackupFiles(editor.folders.preference);
+  // Backups of editors still running are theirs: neither offered nor touched.
+  const std::vector<std::string> backups = listLeftoverBackups(editor.folders.preference);
   if (backups.empty()) return true;
   ChooserRequest request;
   request.title = "ZorlED - Backup Files";
@@ -118,14 +178,28 @@ bool runBackupCheck(Editor& editor) {
     case 0: {
       closeGame(editor);
       const std::string lastPath = editor.prefs.lastPath;
+      const std::vector<std::string> recentFiles = editor.prefs.recentFiles;
       editor.prefs.lastPath = editor.folders.preference;
       const bool opened = openGameCommand(editor, "", kBackupPattern);
       const std::string openedPath = editor.game.path;
       editor.prefs.lastPath = lastPath;
       if (opened) {
+        // A backup is no place of the user's game: the recent files get the
+        // name it is saved under instead.
+        editor.prefs.recentFiles = recentFiles;
+        editor.port.setRecentFiles(recentFiles);
         // Save must ask for a real place; the backup is deleted at quit only
-        // after the question to save it has been answered.
-        editor.session.backupsWritten[openedPath] = files::fileStamp(openedPath);
+        // after the question to save it has been answered, and is this
+        // editor's until then (unless another running editor's it was).
+        // A file chosen elsewhere is no backup of the editor's and stays.
+        files::FileLock lock;
+        if (files::folderPart(openedPath) == editor.folders.preference) {
+          lock = files::FileLock::take(backupLockPath(openedPath));
+        }
+        if (lock.held()) {
+          editor.session.backupLocks[openedPath] = std::move(lock);
+          editor.session.backupsWritten[openedPath] = files::fileStamp(openedPath);
+        }
         editor.game.path.clear();
         editor.game.fileName.clear();
         editor.prefs.lastFile.clear();
@@ -135,9 +209,7 @@ bool runBackupCheck(Editor& editor) {
       break;
     }
     case 1: saveBackupsForLater(editor, backups); break;
-    case 2:
-      for (const std::string& backup : backups) files::deleteFile(editor.folders.preference + backup);
-      break;
+    case 2: deleteBackups(editor, backups); break;
     default: quitEditor(editor, true); return false;
   }
   return true;
@@ -164,6 +236,11 @@ bool afterEvent(Editor& editor) {
           files::deleteFile(path);
           editor.session.backupsWritten.erase(path);
           editor.session.backupNames.erase(usual);
+          const auto lock = editor.session.backupLocks.find(path);
+          if (lock != editor.session.backupLocks.end()) {
+            lock->second.remove();
+            editor.session.backupLocks.erase(lock);
+          }
         }
         editor.port.setStatus(0, "Failed to save automatic backup: " + (path.empty() ? usual : path));
       }
@@ -190,6 +267,8 @@ void quitEditor(Editor& editor, bool skip) {
     for (const auto& [backup, stamp] : editor.session.backupsWritten) {
       if (files::fileStamp(backup) == stamp) files::deleteFile(backup);
     }
+    for (auto& held : editor.session.backupLocks) held.second.remove();
+    editor.session.backupLocks.clear();
   }
   editor.session.ended = true;
   editor.port.endProgram(0);

@@ -13,6 +13,7 @@ namespace zor::editor {
 
 inline constexpr int64_t kBackupIntervalSeconds = 60;
 inline constexpr const char* kBackupExtension = ".tmp";
+inline constexpr const char* kBackupLockEnd = ".lock";
 
 // Reads the command line (arguments without the program name). Every argument
 // naming a file larger than 0 bytes (relative to the start folder) becomes
@@ -24,6 +25,15 @@ void reopenLastGame(Editor& editor);
 
 // The backup files in the preference folder, sorted by name.
 std::vector<std::string> listBackupFiles(const std::string& preferenceFolder);
+// The lock file beside a backup (".NAME.tmp.lock"), held by the running editor
+// whose backup it is.
+std::string backupLockPath(const std::string& backup);
+// The backups that no running editor holds: those left by editors that ended.
+std::vector<std::string> listLeftoverBackups(const std::string& preferenceFolder);
+// At start-up: removes what ended programs left in the preference folder (the
+// temporary files of interrupted writes, the files of test runs, the lock
+// files of backups that are gone). Backups stay for the backup check.
+void tidyPreferenceFolder(const std::string& preferenceFolder);
 // Offers the backups left by an earlier run. Returns false when the user
 // cancelled: the program then ends without writing or deleting anything.
 bool runBackupCheck(Editor& editor);

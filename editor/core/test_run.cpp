@@ -1,48 +1,24 @@
 #include "editor/core/test_run.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 
 #include "editor/core/commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/test_run_file.h"
 #include "editor/core/validate.h"
 #include "platform/files.h"
-#include "platform/text.h"
 
 namespace zor::editor {
 
 namespace {
 
-constexpr const char* kTemporaryBaseName = "zorled";
-constexpr int kMaxTemporaryNames = 100;
+constexpr const char* kTemporaryName = "zorled.xml";
 
 bool ask(Editor& editor, const std::string& text) {
   return editor.port.ask(kEditorName, text, QuestionButtons::YesNo) == Answer::Yes;
-}
-
-// The temporary file of one run: written, then deleted when the run is over,
-// only by the run that made it.
-struct TemporaryGameFile {
-  std::string path;
-  ~TemporaryGameFile() {
-    if (!path.empty()) files::deleteFile(path);
-  }
-};
-
-// Writes the open game to a new temporary file in the folder; empty when that fails.
-std::string writeTemporaryGame(Editor& editor, const std::string& folder) {
-  if (folder.empty()) return "";
-  const std::string path = createTemporaryGameFile(folder);
-  if (path.empty()) return "";
-  if (!writeGameFile(editor, path, false)) {
-    files::deleteFile(path);
-    return "";
-  }
-  return path;
 }
 
 }  // namespace
@@ -125,22 +101,6 @@ std::vector<std::string> testRunArguments(const std::string& executable, const s
   return argv;
 }
 
-std::string createTemporaryGameFile(const std::string& folder) {
-  for (int i = 1; i <= kMaxTemporaryNames; ++i) {
-    std::string name = kTemporaryBaseName;
-    if (i > 1) name.append(1, '-').append(text::formatInt(i));
-    name.append(".xml");
-    const std::string path = files::joinPath(folder, name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return "";
-  }
-  return "";
-}
-
 void startTestRun(Editor& editor, CommandHost& host) {
   if (!gameOpen(editor)) return;
   EditorPort& port = editor.port;
@@ -165,13 +125,15 @@ void startTestRun(Editor& editor, CommandHost& host) {
   // The run's folder: the game's own, or the data folder beside the game program.
   const std::string folder = !editor.game.path.empty() ? files::folderPart(editor.game.path)
                                                        : files::folderPart(executable) + "zordata/";
-  TemporaryGameFile temporary;
-  temporary.path = writeTemporaryGame(editor, folder);
-  if (temporary.path.empty()) temporary.path = writeTemporaryGame(editor, editor.folders.preference);
-  if (temporary.path.empty()) {
+  // The file goes when the run is over or abandoned.
+  TestRunFile temporary;
+  if (std::string bytes; gameFileBytes(editor, &bytes)) {
+    temporary = TestRunFile::create(folder, bytes);
+    if (!temporary.made()) temporary = TestRunFile::create(editor.folders.preference, bytes);
+  }
+  if (!temporary.made()) {
     port.messageBox(kEditorName,
-                    "Could not save temporary game file:\r\n" +
-                        files::joinPath(editor.folders.preference, std::string(kTemporaryBaseName) + ".xml"),
+                    "Could not save temporary game file:\r\n" + files::joinPath(editor.folders.preference, kTemporaryName),
                     MessageIcon::Warning);
     return;
   }
@@ -183,7 +145,7 @@ void startTestRun(Editor& editor, CommandHost& host) {
     return;
   }
   const std::vector<std::string> argv =
-      testRunArguments(executable, temporary.path, withZone ? editor.zone.openZoneNode->attr("id") : "", entrance,
+      testRunArguments(executable, temporary.path(), withZone ? editor.zone.openZoneNode->attr("id") : "", entrance,
                        withZone, editor.game.gflagTestMode, editor.game.setflags);
 
   if (!editor.game.document->findById("first") &&
@@ -199,10 +161,11 @@ void startTestRun(Editor& editor, CommandHost& host) {
   port.showMainWindow(false);
   port.setStatus(0, "");
   // A game never saved whose data folder is missing runs where its file went.
-  const std::string runFolder = files::isFolder(folder) ? folder : files::folderPart(temporary.path);
+  const std::string runFolder = files::isFolder(folder) ? folder : files::folderPart(temporary.path());
+  // Until the game ends, its file is in use even when the editor is gone.
+  temporary.shareWithGame();
   const process::Result run = port.runProgram(argv, runFolder);
-  files::deleteFile(temporary.path);
-  temporary.path.clear();
+  temporary.remove();
   port.showMainWindow(true);
   if (!run.started) {
     port.messageBox(kEditorName, "Could not start the game:\r\n" + executable + "\r\n\r\n" + run.error,

@@ -39,11 +39,6 @@ std::vector<std::string> testRunArguments(const std::string& executable, const s
                                           const std::string& zoneId, const std::string& entrance, bool withZone,
                                           int gflagTestMode, const std::string& setflags);
 
-// Creates a new, empty temporary game file in `folder` under a name no file
-// has: "zorled.xml", else "zorled-2.xml", "zorled-3.xml", ... Empty when
-// none could be made. Existing files are never touched.
-std::string createTemporaryGameFile(const std::string& folder);
-
 // The Test command.
 void startTestRun(Editor& editor, CommandHost& host);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
+#include <memory>
 
 #include "editor/core/commands.h"
 #include "editor/core/session.h"
@@ -117,10 +121,12 @@ TEST_F(SessionTest, TwoEditorsOnOneGameKeepTheirOwnBackups) {
   EXPECT_EQ(readBack(pref("castle.zorlan.tmp")), firstBackup);
   EXPECT_EQ(backups().size(), 2u);
 
-  // The first is killed (it never quits); the second quits normally.
+  // The second quits normally; then the first is killed (it never quits, and
+  // the system lets its locks go).
   second->session.quitRequested = true;
   EXPECT_TRUE(afterEvent(*second));
   EXPECT_EQ(backups(), std::vector<std::string>{"castle.zorlan.tmp"});
+  editor.session.backupLocks.clear();
 
   // The next start offers the first one's work.
   FakePort nextPort;
@@ -151,6 +157,132 @@ TEST_F(SessionTest, BackupRewrittenByAnotherIsNeitherOverwrittenNorDeleted) {
   EXPECT_TRUE(afterEvent(editor));
   EXPECT_EQ(backups(), std::vector<std::string>{"castle.zorlan.tmp"});
   EXPECT_EQ(readBack(pref("castle.zorlan.tmp")), "theirs");
+}
+
+// A second editor started while the first runs: the first one's backup is its
+// crash protection, neither offered as a leftover nor deleted, renamed or
+// taken over by the second.
+TEST_F(SessionTest, RunningEditorsBackupIsNotAnotherEditorsLeftover) {
+  ASSERT_TRUE(loadGameFileForEditing(editor, game()));
+  port.clock += 61;
+  afterEvent(editor);
+  ASSERT_EQ(backups(), std::vector<std::string>{"castle.zorlan.tmp"});
+  const std::string running = pref("castle.zorlan.tmp");
+  const std::string runningContent = readBack(running);
+  const auto startAnother = [&](FakePort& anotherPort, std::unique_ptr<Editor>* another) {
+    *another = std::make_unique<Editor>(anotherPort);
+    (*another)->folders = editor.folders;
+    return runBackupCheck(**another);
+  };
+
+  // Only the running editor's backup: nothing is offered.
+  {
+    FakePort anotherPort;
+    std::unique_ptr<Editor> another;
+    EXPECT_TRUE(startAnother(anotherPort, &another));
+    EXPECT_TRUE(anotherPort.choosers.empty());
+  }
+  // Beside a leftover of an ended editor, each answer touches the leftover only.
+  const struct {
+    const char* answer;
+    int index;
+    std::vector<std::string> backupsAfter;
+    bool savedForLater;
+  } answers[] = {
+      {"Delete them all.", 2, {"castle.zorlan.tmp"}, false},
+      {"Save them for later.", 1, {"castle.zorlan.tmp"}, true},
+      // Browsing to the running editor's backup opens a copy of it; the
+      // editor that opened it does not delete it at its quit.
+      {"Browse and open...", 0, {"castle.zorlan.tmp", "old.zorlan.tmp"}, false},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.answer);
+    writeFile("prefs/old.zorlan.tmp", "left by an editor that ended");
+    FakePort anotherPort;
+    anotherPort.chooserAnswers.push_back(a.index);
+    anotherPort.fileChoices.push_back({true, running, 0});
+    anotherPort.answers.push_back(Answer::No);  // do not save the opened backup
+    std::unique_ptr<Editor> another;
+    EXPECT_TRUE(startAnother(anotherPort, &another));
+    ASSERT_EQ(anotherPort.choosers.size(), 1u);
+    requestClose(*another);
+    EXPECT_TRUE(afterEvent(*another));
+    EXPECT_EQ(backups(), a.backupsAfter);
+    EXPECT_EQ(readBack(running), runningContent);
+    EXPECT_EQ(files::fileExists(pref("old.zorlan")), a.savedForLater);
+    files::deleteFile(pref("old.zorlan.tmp"));
+    files::deleteFile(pref("old.zorlan"));
+  }
+
+  // The running editor goes on with its own backup and deletes it at its quit.
+  port.clock += 61;
+  afterEvent(editor);
+  EXPECT_EQ(backups(), std::vector<std::string>{"castle.zorlan.tmp"});
+  requestClose(editor);
+  EXPECT_TRUE(afterEvent(editor));
+  EXPECT_TRUE(backups().empty());
+  EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ".lock"), std::vector<std::string>{});
+}
+
+// What ended programs left in the preference folder goes at start-up: the
+// temporary files of interrupted writes (of the preferences and of backups)
+// and lock files whose backup is gone; backups stay for the backup check.
+TEST_F(SessionTest, StartUpRemovesWhatEndedProgramsLeftInThePreferenceFolder) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string endedPid = std::to_string(ended);
+  const std::string ownPid = std::to_string(::getpid());
+  writeFile("prefs/.zorled.ini.p" + endedPid + ".0badf00d.part", "; ZorlED 1.3\nWinX = ");
+  writeFile("prefs/.castle.zorlan.tmp.p" + endedPid + ".12345678.part", "<zorlan");
+  writeFile("prefs/.zorled.ini.p" + ownPid + ".abcdef01.part", "in flight");
+  writeFile("prefs/castle.zorlan.tmp", "a backup");
+  writeFile("prefs/.castle.zorlan.tmp.lock", "");
+  writeFile("prefs/.gone.zorlan.tmp.lock", "");
+  writeFile("prefs/zorled.ini", "; ZorlED 1.3\n");
+  tidyPreferenceFolder(editor.folders.preference);
+  EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ""),
+            (std::vector<std::string>{".castle.zorlan.tmp.lock", ".zorled.ini.p" + ownPid + ".abcdef01.part",
+                                      "castle.zorlan.tmp", "zorled.ini"}));
+}
+
+// A backup opened from the backup check is no place of the user's game: it
+// stays out of the recent files, and the name it is saved under enters them.
+TEST_F(SessionTest, OpenedBackupStaysOutOfTheRecentFiles) {
+  const struct {
+    const char* way;
+    std::function<bool()> save;
+  } ways[] = {
+      {"Save", [&] { return saveCurrentGame(editor); }},
+      {"Save As", [&] { return saveAsCommand(editor); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    closeGame(editor);
+    editor.session = SessionState();
+    editor.prefs.recentFiles = {"/games/older.zorlan", "", "", "", ""};
+    const std::string backup = writeFile("prefs/castle.zorlan.tmp", readBack(game()));
+    port.chooserAnswers.push_back(0);
+    port.fileChoices.push_back({true, backup, 0});
+    ASSERT_TRUE(runBackupCheck(editor));
+    ASSERT_TRUE(gameOpen(editor));
+    const std::vector<std::string> unchanged = {"/games/older.zorlan", "", "", "", ""};
+    EXPECT_EQ(editor.prefs.recentFiles, unchanged);
+    EXPECT_EQ(port.recentFiles, unchanged);
+
+    const std::string saved = temp / "saved.zorlan";
+    files::deleteFile(saved);
+    port.fileChoices.push_back({true, saved, 0});
+    ASSERT_TRUE(way.save());
+    const std::vector<std::string> after = {saved, "/games/older.zorlan", "", "", ""};
+    EXPECT_EQ(editor.prefs.recentFiles, after);
+    EXPECT_EQ(port.recentFiles, after);
+    requestClose(editor);
+    EXPECT_TRUE(afterEvent(editor));
+    EXPECT_FALSE(files::fileExists(backup));
+    EXPECT_EQ(readPreferences(pref("zorled.ini")).recentFiles, after);
+  }
 }
 
 TEST_F(SessionTest, FatalErrorDeletesNoBackup) {

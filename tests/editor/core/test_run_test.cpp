@@ -1,9 +1,18 @@
 #include "editor/core/test_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "editor/core/commands.h"
+#include "editor/core/test_run_file.h"
 #include "editor/core/zone_records.h"
 #include "platform/folder_list.h"
 #include "tests/editor/core/editor_fixture.h"
@@ -53,11 +62,13 @@ class RunPort : public FakePort {
   };
   std::vector<Run> runs;
   process::Result result{true, 0, ""};
+  std::function<void()> during;  // what happens while the game plays
 
   process::Result runProgram(const std::vector<std::string>& argv, const std::string& folder) override {
     Run run{argv, folder, windowShown, ""};
     if (argv.size() > 2) files::readFile(argv[2], run.gameFile, 1u << 20);
     runs.push_back(run);
+    if (during) during();
     return result;
   }
 };
@@ -102,7 +113,13 @@ class TestRunTest : public ::testing::Test {
       }
     }
   }
+  // Every file of the game's folder, hidden ones too.
   std::vector<std::string> gameFolder() { return files::listFilesWithSuffix(temp / "games", ""); }
+  std::string readBack(const std::string& path) {
+    std::string out;
+    files::readFile(path, out, 1u << 20);
+    return out;
+  }
 
   zor::testing::TempFolder temp;
   RunPort port;
@@ -295,9 +312,163 @@ TEST_F(TestRunTest, WithoutZonesOrProgramNothingIsWritten) {
 TEST_F(TestRunTest, TemporaryNamesNeverTakeAnExistingFile) {
   ASSERT_TRUE(files::writeFileAtomic(temp / "games/zorled.xml", "a"));
   ASSERT_TRUE(files::writeFileAtomic(temp / "games/zorled-2.xml", "b"));
-  EXPECT_EQ(createTemporaryGameFile(temp / "games/"), temp / "games/zorled-3.xml");
-  EXPECT_EQ(createTemporaryGameFile(temp / "games/"), temp / "games/zorled-4.xml");
-  EXPECT_EQ(createTemporaryGameFile(temp / "missing/"), "");
+  TestRunFile first = TestRunFile::create(temp / "games/", "game one");
+  EXPECT_EQ(first.path(), temp / "games/zorled-3.xml");
+  TestRunFile second = TestRunFile::create(temp / "games/", "game two");
+  EXPECT_EQ(second.path(), temp / "games/zorled-4.xml");
+  EXPECT_EQ(readBack(second.path()), "game two");
+  EXPECT_FALSE(TestRunFile::create(temp / "missing/", "x").made());
+  first.remove();
+  second.remove();
+  EXPECT_EQ(gameFolder(), (std::vector<std::string>{"zorled-2.xml", "zorled.xml"}));
+  EXPECT_EQ(readBack(temp / "games/zorled.xml"), "a");
+}
+
+// Runs `work` in a child process that is then killed, as an editor killed at
+// that moment would be: none of its own clean-up runs.
+void inKilledProcess(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    work();
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST_F(TestRunTest, FileOfARunWhoseEditorWasKilledIsRemovedAndItsNameUsedAgain) {
+  makeExecutable(editor.folders.program + "zorlan");
+  openGame(kCastle);
+  const std::string temporary = temp / "games/zorled.xml";
+  for (int kill = 0; kill < 3; ++kill) {
+    inKilledProcess([&] {
+      port.during = [] { ::raise(SIGKILL); };
+      startTestRun(editor, host);
+    });
+    ASSERT_TRUE(files::fileExists(temporary));
+  }
+  startTestRun(editor, host);
+  ASSERT_EQ(port.runs.size(), 1u);
+  EXPECT_EQ(port.runs[0].argv.at(2), temporary);
+  EXPECT_EQ(gameFolder(), std::vector<std::string>{"castle.zorlan"});
+
+  // Opening the game removes what a killed run left beside it.
+  inKilledProcess([&] {
+    port.during = [] { ::raise(SIGKILL); };
+    startTestRun(editor, host);
+  });
+  ASSERT_TRUE(files::fileExists(temporary));
+  closeGame(editor);
+  ASSERT_TRUE(loadGameFileForEditing(editor, gamePath()));
+  EXPECT_EQ(gameFolder(), std::vector<std::string>{"castle.zorlan"});
+}
+
+// A game that hangs keeps its file when the editor is killed: the file is in
+// use until the game ends too, then it goes.
+TEST_F(TestRunTest, FileOfAGameStillPlayingStaysUntilTheGameEnds) {
+  // The game, orphaned by the killed editor, comes to this process to be waited for.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  makeExecutable(editor.folders.program + "zorlan");
+  openGame(kCastle);
+  const std::string gamePidFile = temp / "game.pid";
+  inKilledProcess([&] {
+    port.during = [&] {
+      pid_t game = 0;
+      char sleepName[] = "sleep";
+      char seconds[] = "60";
+      char* argv[] = {sleepName, seconds, nullptr};
+      if (::posix_spawnp(&game, "sleep", nullptr, nullptr, argv, environ) != 0) ::_exit(2);
+      files::writeFileAtomic(gamePidFile, std::to_string(game));
+      ::raise(SIGKILL);
+    };
+    startTestRun(editor, host);
+  });
+  const pid_t game = static_cast<pid_t>(std::stol(readBack(gamePidFile)));
+  ASSERT_GT(game, 0);
+  const std::string first = temp / "games/zorled.xml";
+  startTestRun(editor, host);
+  ASSERT_EQ(port.runs.size(), 1u);
+  EXPECT_EQ(port.runs[0].argv.at(2), temp / "games/zorled-2.xml");
+  EXPECT_NE(readBack(first).find("<entrance_gate"), std::string::npos);
+
+  ::kill(game, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, 0), game);
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+  startTestRun(editor, host);
+  ASSERT_EQ(port.runs.size(), 2u);
+  EXPECT_EQ(port.runs[1].argv.at(2), first);
+  EXPECT_EQ(gameFolder(), std::vector<std::string>{"castle.zorlan"});
+}
+
+// Files of the temporary name that the editor did not make, or that changed
+// after its run ended, are never removed.
+TEST_F(TestRunTest, FilesOfTheNameThatAreNotARunsStay) {
+  const std::string folder = temp / "games/";
+  const std::string name = folder + "zorled.xml";
+  const auto leaveEndedRun = [&] {
+    inKilledProcess([&] {
+      TestRunFile file = TestRunFile::create(folder, "the run's game");
+      if (file.path() != name) ::_exit(3);
+      ::raise(SIGKILL);
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a file of the user's", [&] { ASSERT_TRUE(files::writeFileAtomic(name, "mine")); }},
+      {"a file put in the place of an ended run's",
+       [&] {
+         leaveEndedRun();
+         ASSERT_TRUE(files::writeFileAtomic(name, "mine"));
+       }},
+      {"an ended run's file written over in place",
+       [&] {
+         leaveEndedRun();
+         const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "mine", 4), 4);
+         ::close(fd);
+       }},
+      {"a lock file of the name that is not a run's",
+       [&] {
+         ASSERT_TRUE(files::writeFileAtomic(folder + ".zorled.xml.lock", "something else"));
+         ASSERT_TRUE(files::writeFileAtomic(name, "mine"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(removeEndedTestRunFiles(folder), 0);
+    EXPECT_EQ(readBack(name), "mine");
+    TestRunFile run = TestRunFile::create(folder, "x");
+    EXPECT_EQ(run.path(), folder + "zorled-2.xml");
+    run.remove();
+    EXPECT_EQ(readBack(name), "mine");
+    ASSERT_TRUE(files::deleteFile(name));
+    files::deleteFile(folder + ".zorled.xml.lock");
+  }
+  // What an ended run left as it left it goes.
+  leaveEndedRun();
+  EXPECT_EQ(removeEndedTestRunFiles(folder), 1);
+  EXPECT_TRUE(gameFolder().empty());
+}
+
+TEST_F(TestRunTest, RunNeverLacksAName) {
+  makeExecutable(editor.folders.program + "zorlan");
+  openGame(kCastle);
+  ASSERT_TRUE(files::writeFileAtomic(temp / "games/zorled.xml", "mine"));
+  for (int i = 2; i <= 120; ++i) {
+    ASSERT_TRUE(files::writeFileAtomic(temp / ("games/zorled-" + std::to_string(i) + ".xml"), "mine"));
+  }
+  startTestRun(editor, host);
+  ASSERT_EQ(port.runs.size(), 1u);
+  EXPECT_EQ(port.runs[0].argv.at(2), temp / "games/zorled-121.xml");
+  EXPECT_TRUE(port.messages.empty());
 }
 
 }  // namespace

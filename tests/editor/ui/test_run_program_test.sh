@@ -2,7 +2,8 @@
 # A test run from the real editor under X (Xvfb): F5 on a reopened zone starts the real
 # game on a temporary copy of the game at that zone and the entrance nearest the camera;
 # the editor hides while the game runs, and once the game has quit, its save file shows
-# the zone and entrance, the temporary file is gone and the editor is back.
+# the zone and entrance, the temporary file is gone and the editor is back. A
+# run whose editor was killed while its game hung leaves nothing for long.
 # Usage: test_run_program_test.sh ZORLED ZORLAN ZORDATA-FOLDER
 set -u
 ZORLED=$(realpath "$1")
@@ -94,6 +95,54 @@ temp_gone() { [ ! -e "$temp" ]; }
 x_until "$X_TEST_WAIT" temp_gone || fail "the temporary game file stayed"
 [ "$(cat "$work/games/zorled.xml")" = mine ] || fail "the user's zorled.xml changed"
 
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# A game that hangs, and the editor killed meanwhile: the killed run's file
+# stays while nothing has ended it, and goes at the next run, whose name it
+# gets again; the user's own file is never touched.
+cat > "$work/bin/hang" <<SH
+#!/bin/sh
+while [ ! -e "$work/stop" ]; do sleep 0.1; done
+SH
+chmod +x "$work/bin/hang"
+printf '; ZorlED 1.3\nLastFile = %s\nLastZone = yard\nExecutable = %s\n' "$gamefile" "$work/bin/hang" \
+  > "$XDG_CONFIG_HOME/ZorlED/zorled.ini"
+# Starts the editor and a test run; prints the hanging game's process id.
+hanging_run() {
+  "$ZORLED" --notemp &
+  pid=$!
+  win=$(x_wait_window "ZorlED - yard.zorlan (Yard)" "$pid") || fail "no window for the hanging game's run"
+  x_focus "$win" || fail "the editor's window does not take the focus"
+  xdotool key F5
+  hang_started() {
+    kill -0 "$pid" 2>/dev/null || fail "the editor ended"
+    game=$(pgrep -P "$pid" | head -1)
+    [ -n "$game" ] && tr '\0' ' ' < "/proc/$game/cmdline" | grep -q -- " -g "
+  }
+  x_until "$X_TEST_WAIT" hang_started || fail "the hanging game did not start"
+}
+# Its game file, as the game was told.
+run_file() { tr '\0' '\n' < "/proc/$game/cmdline" | sed -n '/^-g$/{n;p;q}'; }
+ended_or_zombie() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+
+rm -f "$work/stop"
+hanging_run
+[ "$(run_file)" = "$temp" ] || fail "the hanging game plays $(run_file)"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+touch "$work/stop"
+x_until "$X_TEST_WAIT" ended_or_zombie "$game" || fail "the hanging game did not end"
+[ -s "$temp" ] || fail "the killed run left no file (it stays until the next run)"
+rm -f "$work/stop"
+hanging_run
+[ "$(run_file)" = "$temp" ] || fail "after a killed run the next one plays $(run_file), not $temp"
+touch "$work/stop"
+win=$(x_wait_window "ZorlED - yard.zorlan (Yard)" "$pid") || fail "the editor did not come back after the hanging game"
+x_until "$X_TEST_WAIT" temp_gone || fail "the temporary game file stayed after the hanging game"
+[ "$(cat "$work/games/zorled.xml")" = mine ] || fail "the user's zorled.xml changed"
+left=$(ls -A "$work/games" | tr '\n' ' ')
+[ "$left" = "yard.zorlan zorled.xml " ] || fail "left in the game's folder: $left"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 echo "PASS"

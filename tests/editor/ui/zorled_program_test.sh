@@ -3,14 +3,20 @@
 # quitting through the close box, the automatic backup at the first event more
 # than 60 seconds after loading (the clock is moved through a file the editor
 # reads, nothing sleeps a minute), the backup offered after a crash, and the
-# close box while a modal dialog is open.
+# close box while a modal dialog is open. A second editor started meanwhile
+# leaves the first one's backup alone.
 # Usage: zorled_program_test.sh ZORLED CLOSE_WINDOW FIXTURES
 set -u
 ZORLED=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
 FIXTURES=$(realpath "$3")
 
-fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "${second:-}" ] && kill -9 "$second" 2>/dev/null
+  exit 1
+}
 
 . "$(dirname "$0")/x_test_lib.sh"
 x_begin_test
@@ -61,6 +67,30 @@ x_wait_idle "$pid" || fail "the editor does not settle"
 moved() { xdotool mousemove --window "$win" $((100 + SECONDS % 50)) 100; [ -s "$prefs/castle.zorlan.tmp" ]; }
 x_until "$X_TEST_WAIT" moved || fail "no backup after an event past 60 seconds"
 cmp -s "$prefs/castle.zorlan.tmp" "$work/games/castle.zorlan" || fail "the backup differs from the unedited game"
+
+# 3b. A second editor started while the first runs does not offer the first
+#     one's backup as a leftover of a crash (nor delete it): it opens at once.
+#     What an interrupted write of the preferences left is removed at its start.
+sh -c 'exit 0' &
+ended_writer=$!
+wait "$ended_writer"
+interrupted="$prefs/.zorled.ini.p$ended_writer.0badf00d.part"
+printf '; ZorlED 1.3\nWinX = ' > "$interrupted"
+"$ZORLED" &
+second=$!
+second_window() {
+  [ -n "$(x_visible_windows "ZorlED - Backup Files")" ] && fail "the running editor's backup was offered"
+  kill -0 "$second" 2>/dev/null || fail "the second editor ended"
+  win2=$(xdotool search --all --onlyvisible --pid "$second" --name '^ZorlED - Castle$' 2>/dev/null | head -1)
+  [ -n "$win2" ]
+}
+x_until "$X_TEST_WAIT" second_window || fail "the second editor shows no window"
+[ -e "$interrupted" ] && fail "the interrupted write of zorled.ini was left"
+"$CLOSE_WINDOW" "$win2"
+x_wait_ended "$second"; rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc of the second editor"
+cmp -s "$prefs/castle.zorlan.tmp" "$work/games/castle.zorlan" || fail "the second editor touched the first one's backup"
+kill -0 "$pid" 2>/dev/null || fail "the first editor ended"
 
 # 4. A crash leaves the backup; the next start offers it.
 kill -9 "$pid"
