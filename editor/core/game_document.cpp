@@ -115,6 +115,10 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
   game.loadBoxText.clear();
   if (path.empty()) return false;
 
+  // What saves of this game that were killed half-way left: their temporary
+  // files go, and the old content kept aside by a rewrite in place comes back,
+  // before the file is read.
+  files::removeInterruptedWritesOf(path);
   auto doc = std::make_unique<xml::Document>();
   xml::ParseError error;
   const int64_t size = files::fileSize(path);
@@ -137,8 +141,6 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
     }
     return false;
   }
-  // Temporary files of saves of this game that were killed half-way.
-  files::removeInterruptedWritesOf(path);
   xml::Node* root = doc->root();
   if (!root) return false;
   if (root->name != "zorlan") {
@@ -259,7 +261,11 @@ bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std
     if (why) *why = kTooLargeToOpen;
     return false;
   }
-  if (!files::writeFileAtomic(path, bytes)) return false;
+  files::WriteError failure;
+  if (!files::writeFileAtomic(path, bytes, failure)) {
+    if (why) *why = failure.reason;
+    return false;
+  }
   files::removeInterruptedWritesOf(path);
   if (showStatus) editor.port.setStatus(0, "Saved: " + path);
   return true;
