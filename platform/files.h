@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,24 +15,74 @@ namespace zor::files {
 // `maxBytes` bytes. `error`, when given, receives a short reason.
 bool readFile(const std::string& path, std::string& out, std::size_t maxBytes, std::string* error = nullptr);
 
+// How a write went wrong: `text` names the file and the reason ("Cannot write
+// /a/b.ini: No space left on device"); `reason` is the reason alone, as the system
+// gave it ("No space left on device"), or "The file is read-only.".
+struct WriteError {
+  std::string text;
+  std::string reason;
+};
+
+// The steps of a write, in the order they run. A plain file: CreateTemporary,
+// WriteTemporary, SyncTemporary, Replace, SyncFolder. A file with other hard
+// links: KeepOld, SyncKept, NameKept, RewriteInPlace, SyncInPlace (and after a
+// failure PutBack, SyncPutBack), RemoveKept, SyncFolder. The clean-up of an
+// interrupted write puts the kept copy back with PutBack, SyncPutBack, RemoveKept.
+enum class WriteStep {
+  CreateTemporary,
+  WriteTemporary,
+  SyncTemporary,
+  Replace,
+  KeepOld,
+  SyncKept,
+  NameKept,
+  RewriteInPlace,
+  SyncInPlace,
+  PutBack,
+  SyncPutBack,
+  RemoveKept,
+  SyncFolder,
+};
+
+// Where a test reaches into a write: `beforeStep` is called as each step
+// begins (a test may end the process there, as a kill would); `room` is asked
+// before bytes are written during a step, with the offset in the file and the
+// count, and answers how many of them the disk takes: fewer make the write fail
+// as on a full disk. Empty hooks change nothing.
+struct WriteSeam {
+  std::function<void(WriteStep)> beforeStep;
+  std::function<std::size_t(WriteStep, uint64_t offset, std::size_t count)> room;
+};
+
 // Writes `data` to a new file beside `path`, flushes it to the disk and renames it
 // over `path`, so that `path` holds either its old content or the whole new one.
 // A symbolic link is followed: the file it points to is replaced, beside itself.
 // The new file keeps the old one's mode (and its owner and group where the
-// system allows). A file with other hard links is written in place once the
-// whole new content is safely beside it, so every name of it sees the change.
+// system allows). A file with other hard links is rewritten in place, so every
+// name of it sees the change; its old content is first kept aside in a copy
+// beside it (".NAME.pPID.XXXXXXXX.old"), which is put back should the rewrite
+// fail and removed once the new content is on the disk; a kill meanwhile leaves
+// that copy, and the next clean-up (removeInterruptedWrites) puts it back.
+// A file that cannot be written (no write permission in its mode, or none for
+// this user) is not replaced.
 // Returns false on any failure (the folder does not exist or is not writable, a
-// short write, a full disk, a failed flush or rename); the temporary file is
-// removed then and `path` is left as it was.
+// read-only file, a short write, a full disk, a failed flush or rename); every
+// name of the file then holds its old content and nothing is left beside it.
 bool writeFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+bool writeFileAtomic(const std::string& path, std::string_view data, WriteError& error, const WriteSeam& seam = {});
 
-// Removes the temporary files that writes like writeFileAtomic's left in
-// `folder` when the program was killed before they ended (".NAME.XXXXXXXX.part",
-// eight hexadecimal digits, NAME ending in ".pPID" for the writing process). The
-// files of a process still running, this one included, are in flight and stay.
-// Returns how many were removed.
+// Cleans up after writes like writeFileAtomic's that were killed before they
+// ended, in `folder`: removes their temporary files (".NAME.pPID.XXXXXXXX.part",
+// eight hexadecimal digits) and puts back the old content kept aside by an
+// interrupted rewrite in place (".NAME.pPID.XXXXXXXX.old") over NAME, then
+// removes the copy. Only names of exactly this form whose writing process has
+// ended are touched: those of a process still running, this one included, are
+// in flight and stay, and so does everything else. A kept copy that cannot be
+// put back (NAME is gone or not a plain file, or cannot be written) stays.
+// Returns how many files were removed.
 int removeInterruptedWrites(const std::string& folder);
-// The same for the temporary files of one file only (after its symbolic links).
+int removeInterruptedWrites(const std::string& folder, const WriteSeam& seam);
+// The same for the writes of one file only (after its symbolic links).
 int removeInterruptedWritesOf(const std::string& path);
 
 // Creates the folder and every missing parent. Trailing "/" characters are
@@ -65,8 +116,9 @@ bool deleteFile(const std::string& path);
 // because something held the name.
 bool createNewFile(const std::string& path, bool* alreadyThere = nullptr);
 
-// True when a file named `probeName` can be created in the folder; the probe
-// file is removed again.
+// True when a file can be created in the folder. The probe is a new file of a
+// name no one else holds (made from `probeName` in the temporary files' form,
+// created exclusively), removed again; nothing that was there is touched.
 bool folderWritable(const std::string& folder, const std::string& probeName = "test.tmp");
 
 // Everything up to and including the last "/"; empty when there is none.

@@ -264,8 +264,11 @@ void cleanUpGameFile(Editor& editor, const CleanupOptions& options, std::vector<
   if (!confirmReplace(editor, target)) return;
   std::string bytes = xml::Document::serializeNode(external->documentNode());
   if (!external->declaration().empty()) bytes.erase(0, bytes.find_first_not_of(" \t\r\n"));
-  if (bytes.empty() || !files::writeFileAtomic(target, bytes)) {
-    editor.port.messageBox(kEditorName, "Could not save file:\n" + target, MessageIcon::Warning);
+  files::WriteError failure;
+  if (bytes.empty() || !files::writeFileAtomic(target, bytes, failure)) {
+    std::string text = "Could not save file:\n" + target;
+    if (!failure.reason.empty()) text += "\n\n" + failure.reason;
+    editor.port.messageBox(kEditorName, text, MessageIcon::Warning);
     return;
   }
   log.push_back("Saved to " + files::fileName(target) + ".");

@@ -117,6 +117,10 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
   game.loadBoxText.clear();
   if (path.empty()) return false;
 
+  // What saves of this game that were killed half-way left: their temporary
+  // files go, and the old content kept aside by a rewrite in place comes back,
+  // before the file is read.
+  files::removeInterruptedWritesOf(path);
   auto doc = std::make_unique<xml::Document>();
   xml::ParseError error;
   const int64_t size = files::fileSize(path);
@@ -139,9 +143,7 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
     }
     return false;
   }
-  // Temporary files of saves of this game that were killed half-way, and of
-  // test runs beside it whose editor was killed.
-  files::removeInterruptedWritesOf(path);
+  // Files of test runs beside the game whose editor was killed.
   if (!files::folderPart(path).empty()) removeEndedTestRunFiles(files::folderPart(path));
   xml::Node* root = doc->root();
   if (!root) return false;
@@ -271,7 +273,11 @@ bool gameFileBytes(Editor& editor, std::string* out, std::string* why) {
 bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std::string* why) {
   std::string bytes;
   if (path.empty() || !gameFileBytes(editor, &bytes, why)) return false;
-  if (!files::writeFileAtomic(path, bytes)) return false;
+  files::WriteError failure;
+  if (!files::writeFileAtomic(path, bytes, failure)) {
+    if (why) *why = failure.reason;
+    return false;
+  }
   files::removeInterruptedWritesOf(path);
   if (showStatus) editor.port.setStatus(0, "Saved: " + path);
   return true;

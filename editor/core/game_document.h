@@ -81,7 +81,8 @@ bool openGameCommand(Editor& editor, const std::string& path, const std::string&
 bool gameFileBytes(Editor& editor, std::string* out, std::string* why = nullptr);
 // Writes the whole open document (without XML declaration) atomically. A game
 // larger than the editor and the game can read is not written; `why`, when
-// given, receives the reason of a refusal.
+// given, receives the reason of a refusal or the reason the system gave for a
+// failed write ("No space left on device", "The file is read-only.", ...).
 bool writeGameFile(Editor& editor, const std::string& path, bool showStatus, std::string* why = nullptr);
 bool saveGameAs(Editor& editor, const std::string& defaultPath);
 bool saveCurrentGame(Editor& editor);

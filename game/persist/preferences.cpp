@@ -8,6 +8,7 @@
 
 #include "format/values.h"
 #include "game/game.h"
+#include "game/persist/own_file_write.h"
 #include "platform/files.h"
 #include "platform/prefs_file.h"
 #include "platform/text.h"
@@ -172,7 +173,7 @@ std::string buildPrefsText(const Preferences& prefs, const Controls& controls) {
 bool writePrefsFile(const Preferences& prefs, const Controls& controls, const std::string& path) {
   if (path.empty()) return false;
   files::createPath(files::folderPart(path));
-  return files::writeFileAtomic(path, buildPrefsText(prefs, controls));
+  return writeOwnFile(path, buildPrefsText(prefs, controls));
 }
 
 void readPrefsFile(Game& game) { readPrefsFile(game.prefs, game.controls, game.session.prefsPath); }

@@ -5,6 +5,7 @@
 
 #include "format/values.h"
 #include "game/game.h"
+#include "game/persist/own_file_write.h"
 #include "platform/files.h"
 #include "platform/prefs_file.h"
 #include "platform/text.h"
@@ -157,7 +158,7 @@ bool writeSaveFile(const Game& game) {
   const std::string& path = game.data.saveFilePath;
   if (path.empty()) return false;
   files::createPath(files::folderPart(path));
-  return files::writeFileAtomic(path, buildSaveText(game));
+  return writeOwnFile(path, buildSaveText(game));
 }
 
 }  // namespace zor

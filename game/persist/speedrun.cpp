@@ -11,6 +11,7 @@
 #include "game/app/frame_loop.h"
 #include "game/menu/speedrun_screens.h"
 #include "game/render/game_screen.h"
+#include "game/persist/own_file_write.h"
 #include "game/persist/save_file.h"
 #include "platform/files.h"
 #include "platform/sound.h"
@@ -53,7 +54,7 @@ void backupSaveForRun(Game& game) {
   run.haveBackup = true;
   if (!game.data.saveFilePath.empty()) {
     writeSaveFile(game);
-    files::writeFileAtomic(backupPath(game), run.backupText);
+    writeOwnFile(backupPath(game), run.backupText);
   }
   game.script.camera.snap = false;
   game.app.runNumber = 1;
@@ -142,7 +143,7 @@ void endSpeedrun(Game& game, bool keepZone) {
     if (haveSaved) {
       // The state comes back from the text put aside, whether or not the file
       // could be written, so that a later save never writes the run's state.
-      if (!savePath.empty() && files::writeFileAtomic(savePath, saved)) files::deleteFile(backupPath(game));
+      if (!savePath.empty() && writeOwnFile(savePath, saved)) files::deleteFile(backupPath(game));
       readSaveText(game, saved, 1);
     }
     if (!keepZone) {

@@ -1,14 +1,23 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,7 +154,311 @@ TEST(Files, AtomicWriteKeepsTheModeAndEveryHardLink) {
   EXPECT_EQ(dir.names().size(), 2u);
 }
 
-TEST(Files, OnlyWritesOfEndedProcessesAreRemoved) {
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  const std::string path = dir.path + "save.ini";
+  const std::string other = dir.path + "other-name.ini";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "with a second name" : "one name");
+    fs::remove(other);
+    if (fs::exists(path)) fs::permissions(path, fs::perms(0644));  // after the first round
+    ASSERT_TRUE(writeFileAtomic(path, "kept"));
+    if (linked) fs::create_hard_link(path, other);
+    fs::permissions(path, fs::perms(0444));
+    WriteError error;
+    EXPECT_FALSE(writeFileAtomic(path, "replaced", error));
+    EXPECT_EQ(error.reason, "The file is read-only.");
+    EXPECT_NE(error.text.find(path), std::string::npos);
+    EXPECT_EQ(slurp(path), "kept");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+    EXPECT_EQ(dir.names().size(), linked ? 2u : 1u);
+  }
+}
+
+TEST(Files, AFailedWriteTellsTheSystemsReason) {
+  TempDir dir;
+  fs::create_directory(dir.path + "taken");
+  WriteError error;
+  EXPECT_FALSE(writeFileAtomic(dir.path + "taken", "data", error));
+  EXPECT_EQ(error.reason, "Is a directory");
+  EXPECT_EQ(error.text, "Cannot write " + dir.path + "taken: Is a directory");
+  EXPECT_FALSE(writeFileAtomic(dir.path + "none/x.ini", "data", error));
+  EXPECT_EQ(error.reason, "No such file or directory");
+}
+
+// The content of a file before and after a save: different sizes, so that a
+// mix of the two is never either.
+const std::string kOldContent = [] {
+  std::string s;
+  for (int i = 0; i < 300; ++i) s += "<old line=\"" + std::to_string(i) + "\"/>\n";
+  return s;
+}();
+const std::string kNewContent = [] {
+  std::string s;
+  for (int i = 0; i < 500; ++i) s += "<new line=\"" + std::to_string(i) + "\"/>\n";
+  return s;
+}();
+
+// "old", "new" or "cut" for what a file holds.
+std::string whichContent(const std::string& path) {
+  const std::string text = slurp(path);
+  return text == kOldContent ? "old" : text == kNewContent ? "new" : "cut";
+}
+
+// A file of two names in one folder, holding the old content.
+void makeLinkedFile(const TempDir& dir) {
+  ASSERT_TRUE(writeFileAtomic(dir.path + "a.zorlan", kOldContent));
+  fs::create_hard_link(dir.path + "a.zorlan", dir.path + "b.zorlan");
+}
+
+// A disk with `space` bytes free as the writes see it: bytes a file gains take
+// room, bytes written over what it already has do not.
+WriteSeam diskWithRoom(uint64_t& space, uint64_t oldSize) {
+  WriteSeam seam;
+  seam.room = [&space, oldSize](WriteStep step, uint64_t offset, std::size_t count) -> std::size_t {
+    const uint64_t owned = step == WriteStep::RewriteInPlace || step == WriteStep::PutBack ? oldSize : 0;
+    const uint64_t end = offset + count;
+    const uint64_t firstNew = std::max(offset, owned);
+    const uint64_t gained = end > firstNew ? end - firstNew : 0;
+    if (gained <= space) {
+      space -= gained;
+      return count;
+    }
+    const uint64_t allowed = (firstNew - offset) + space;
+    space = 0;
+    return static_cast<std::size_t>(allowed);
+  };
+  return seam;
+}
+
+TEST(Files, ALinkedFileOnAFullDiskIsWrittenUnderEveryNameOrUnderNone) {
+  // The old content is kept aside first, then the file grows in place.
+  const uint64_t oldSize = kOldContent.size();
+  const uint64_t needed = oldSize + (kNewContent.size() - oldSize);
+  std::vector<uint64_t> room = {0, 1, oldSize - 1, oldSize, oldSize + 1, needed - 1, needed, needed + 1};
+  for (uint64_t free = 1000; free < needed; free += 1000) room.push_back(free);
+  for (const uint64_t free : room) {
+    SCOPED_TRACE("bytes free: " + std::to_string(free));
+    TempDir dir;
+    makeLinkedFile(dir);
+    uint64_t space = free;
+    WriteError error;
+    const bool ok = writeFileAtomic(dir.path + "a.zorlan", kNewContent, error, diskWithRoom(space, oldSize));
+    EXPECT_EQ(ok, free >= needed);
+    const std::string expected = ok ? "new" : "old";
+    EXPECT_EQ(whichContent(dir.path + "a.zorlan"), expected);
+    EXPECT_EQ(whichContent(dir.path + "b.zorlan"), expected);
+    if (!ok) {
+      EXPECT_EQ(error.reason, "No space left on device");
+    }
+    EXPECT_EQ(fs::hard_link_count(dir.path + "a.zorlan"), 2u);
+    EXPECT_EQ(dir.names().size(), 2u);
+  }
+}
+
+// Runs `write` in a child process that is killed at its `killAt`-th point: the
+// start of a step, or half-way through a write of bytes. True when the kill
+// came, false when the write ended before it.
+bool killedAt(int killAt, const std::function<void(const WriteSeam&)>& write) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int point = 0;
+    bool killNext = false;
+    WriteSeam seam;
+    seam.beforeStep = [&](WriteStep) {
+      if (killNext || point++ == killAt) ::kill(::getpid(), SIGKILL);
+    };
+    seam.room = [&](WriteStep, uint64_t, std::size_t count) -> std::size_t {
+      if (killNext) ::kill(::getpid(), SIGKILL);
+      if (count < 2 || point++ != killAt) return count;
+      killNext = true;  // the rest of these bytes never come
+      return count / 2;
+    };
+    write(seam);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+TEST(Files, AKillAtAnyPointOfALinkedRewriteLeavesAWholeCopyThatTheCleanUpPutsBack) {
+  int kills = 0;
+  for (int killAt = 0;; ++killAt) {
+    SCOPED_TRACE("killed at point " + std::to_string(killAt));
+    TempDir dir;
+    makeLinkedFile(dir);
+    const std::string a = dir.path + "a.zorlan";
+    const std::string b = dir.path + "b.zorlan";
+    if (!killedAt(killAt, [&](const WriteSeam& seam) {
+          WriteError error;
+          writeFileAtomic(a, kNewContent, error, seam);
+        })) {
+      EXPECT_EQ(whichContent(a), "new");
+      break;
+    }
+    ++kills;
+    // Both names hold one whole content, or a kept copy holds the old one.
+    bool whole = whichContent(a) != "cut" && whichContent(a) == whichContent(b);
+    for (const std::string& name : dir.names()) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".old") whole = whole || whichContent(dir.path + name) == "old";
+    }
+    EXPECT_TRUE(whole);
+    // The next open of either name puts the file right and leaves nothing else.
+    if (killAt % 2 == 0) {
+      removeInterruptedWritesOf(b);
+      removeInterruptedWritesOf(a);
+    } else {
+      removeInterruptedWrites(dir.path);
+    }
+    EXPECT_NE(whichContent(a), "cut");
+    EXPECT_EQ(whichContent(a), whichContent(b));
+    EXPECT_EQ(fs::hard_link_count(a), 2u);
+    EXPECT_EQ(dir.names().size(), 2u);
+  }
+  EXPECT_GE(kills, 8);  // every step and the writes in between
+}
+
+TEST(Files, AKillWhileTheCleanUpPutsTheOldContentBackLeavesItForTheNext) {
+  // First a rewrite killed half-way through the file itself.
+  TempDir dir;
+  makeLinkedFile(dir);
+  const std::string a = dir.path + "a.zorlan";
+  int killAt = 0;
+  for (;; ++killAt) {
+    ASSERT_TRUE(killedAt(killAt, [&](const WriteSeam& seam) {
+      WriteError error;
+      writeFileAtomic(a, kNewContent, error, seam);
+    }));
+    if (whichContent(a) == "cut") break;
+    fs::remove_all(dir.path);
+    fs::create_directory(dir.path);
+    makeLinkedFile(dir);
+  }
+  const std::vector<std::string> left = dir.names();
+  // Then clean-ups killed at each of their points; the last one ends.
+  int kills = 0;
+  for (int at = 0; killedAt(at, [&](const WriteSeam& seam) { removeInterruptedWrites(dir.path, seam); }); ++at) {
+    ++kills;
+    EXPECT_EQ(dir.names(), left);  // the kept copy is still there
+  }
+  EXPECT_GE(kills, 2);
+  EXPECT_EQ(whichContent(a), "old");
+  EXPECT_EQ(whichContent(dir.path + "b.zorlan"), "old");
+  EXPECT_EQ(dir.names().size(), 2u);
+}
+
+TEST(Files, AKillAtAnyPointOfAPlainWriteLeavesTheOldOrTheNewFile) {
+  for (int killAt = 0;; ++killAt) {
+    SCOPED_TRACE("killed at point " + std::to_string(killAt));
+    TempDir dir;
+    const std::string path = dir.path + "save.ini";
+    ASSERT_TRUE(writeFileAtomic(path, kOldContent));
+    const bool killed = killedAt(killAt, [&](const WriteSeam& seam) {
+      WriteError error;
+      writeFileAtomic(path, kNewContent, error, seam);
+    });
+    EXPECT_NE(whichContent(path), "cut");
+    removeInterruptedWritesOf(path);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"save.ini"});
+    if (!killed) break;
+  }
+}
+
+// On a real small file system (a tmpfs in a mount namespace of a child
+// process, where this user may make one): a save of a linked file with less
+// and less room left.
+TEST(Files, ALinkedFileOnAFullTmpfsIsWrittenUnderEveryNameOrUnderNone) {
+  TempDir dir;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(report[0]);
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(3);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(3);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::string disk = dir.path + "disk/";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, ("size=" + std::to_string(64 * page)).c_str()) != 0) _exit(3);
+    std::string lines;
+    for (long freePages = 0; freePages <= 12; ++freePages) {
+      const std::string a = disk + "a.zorlan";
+      const std::string b = disk + "b.zorlan";
+      std::string oldText = kOldContent;
+      while (static_cast<long>(oldText.size()) < 2 * page) oldText += kOldContent;
+      std::string newText = kNewContent;
+      while (static_cast<long>(newText.size()) < 4 * page) newText += kNewContent;
+      writeFileAtomic(a, oldText);
+      fs::create_hard_link(a, b);
+      // Fill the disk, then free the pages wanted.
+      {
+        const int fill = ::open((disk + "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(static_cast<std::size_t>(page), 'f');
+        while (::write(fill, block.data(), block.size()) > 0) {
+        }
+        const off_t size = ::lseek(fill, 0, SEEK_END);
+        if (::ftruncate(fill, std::max<off_t>(0, size - freePages * page)) != 0) _exit(4);
+        ::close(fill);
+      }
+      WriteError error;
+      const bool ok = writeFileAtomic(a, newText, error);
+      auto which = [&](const std::string& p) {
+        const std::string text = slurp(p);
+        return text == oldText ? "old" : text == newText ? "new" : "cut";
+      };
+      lines += std::to_string(freePages) + " " + (ok ? "ok" : "failed") + " " + which(a) + " " + which(b) + " " +
+               std::to_string(fs::hard_link_count(a)) + " " + std::to_string(std::distance(fs::directory_iterator(disk), {})) +
+               " " + (ok ? std::string("-") : error.reason) + "\n";
+      fs::remove(a);
+      fs::remove(b);
+      fs::remove(disk + "filler");
+      for (const auto& e : fs::directory_iterator(disk)) fs::remove(e.path());
+    }
+    if (::write(report[1], lines.data(), lines.size()) < 0) _exit(5);
+    _exit(0);
+  }
+  ::close(report[1]);
+  std::string lines;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::istringstream in(lines);
+  int cases = 0;
+  std::set<std::string> outcomes;
+  for (std::string line; std::getline(in, line);) {
+    SCOPED_TRACE(line);
+    ++cases;
+    std::istringstream fields(line);
+    std::string pages, result, a, b, links, names, reason;
+    fields >> pages >> result >> a >> b >> links >> names;
+    std::getline(fields >> std::ws, reason);
+    outcomes.insert(result);
+    EXPECT_EQ(a, result == "ok" ? "new" : "old");
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(links, "2");
+    EXPECT_EQ(names, "3");  // the two names and the filler: nothing left beside them
+    if (result != "ok") {
+      EXPECT_EQ(reason, "No space left on device");
+    }
+  }
+  EXPECT_EQ(cases, 13);
+  EXPECT_EQ(outcomes, (std::set<std::string>{"ok", "failed"}));
+}
+
+TEST(Files, OnlyOurWritesOfEndedProcessesAreRemoved) {
   TempDir dir;
   const pid_t child = fork();
   if (child == 0) _exit(0);
@@ -157,18 +470,26 @@ TEST(Files, OnlyWritesOfEndedProcessesAreRemoved) {
   ASSERT_TRUE(writeFileAtomic(dir.path + "g.zorlan", "game"));
   const std::vector<std::pair<std::string, bool>> files = {
       {".g.zorlan.p" + ended + ".0000abcd.part", true},     // its writer was killed
-      {".g.zorlan.0badf00d.part", true},                    // left by an older program
       {".g.zorlan.p" + running + ".0000abcd.part", false},  // another process is writing it
       {".g.zorlan.p" + self + ".0000abcd.part", false},     // this one is
       {".g.zorlan.bak.p" + ended + ".0000abcd.part", true},
-      {".g.zorlan.pX1.0000abcd.part", true},  // an older program's write of "g.zorlan.pX1"
+      // Only look like ours: the user's files, whatever they hold.
+      {".g.zorlan.0badf00d.part", false},
+      {".game.zorlan.deadbeef.part", false},
+      {".other.txt.0badf00d.part", false},
+      {".g.zorlan.pX1.0000abcd.part", false},
+      {".g.zorlan.p0" + ended + ".0000abcd.part", false},  // no leading zero in a process number
+      {".g.zorlan.p" + ended + ".0000ABCD.part", false},   // the tag is lower case
+      {".g.zorlan.p" + ended + ".000abcd.part", false},    // and eight digits
+      {".g.zorlan.p" + ended + ".0000abcd.parts", false},
+      {".p" + ended + ".0000abcd.part", false},  // no file name
+      {"g.zorlan.p" + ended + ".0000abcd.part", false},
   };
   for (const auto& [name, removed] : files) ASSERT_TRUE(writeFileAtomic(dir.path + name, "x"));
   // Only the writes of the named file first, then of the whole folder.
-  EXPECT_EQ(removeInterruptedWritesOf(dir.path + "g.zorlan"), 2);
+  EXPECT_EQ(removeInterruptedWritesOf(dir.path + "g.zorlan"), 1);
   EXPECT_TRUE(fileExists(dir.path + ".g.zorlan.bak.p" + ended + ".0000abcd.part"));
-  EXPECT_TRUE(fileExists(dir.path + ".g.zorlan.pX1.0000abcd.part"));
-  EXPECT_EQ(removeInterruptedWrites(dir.path), 2);
+  EXPECT_EQ(removeInterruptedWrites(dir.path), 1);
   for (const auto& [name, removed] : files) EXPECT_EQ(fileExists(dir.path + name), !removed) << name;
   EXPECT_EQ(slurp(dir.path + "g.zorlan"), "game");
 }
@@ -198,9 +519,21 @@ TEST(Files, SizeExistsAndWritableTell) {
   EXPECT_TRUE(folderWritable(dir.path));
   EXPECT_FALSE(folderWritable(dir.path + "none"));
   EXPECT_FALSE(folderWritable(dir.path + "f"));
-  EXPECT_FALSE(fileExists(dir.path + "test.tmp"));  // the probe is gone again
+  EXPECT_TRUE(dir.names().size() == 1u);  // the probe is gone again
   EXPECT_TRUE(deleteFile(dir.path + "f"));
   EXPECT_FALSE(deleteFile(dir.path + "f"));
+}
+
+TEST(Files, TheWritableProbeNeverTouchesAFileThatIsThere) {
+  TempDir dir;
+  // A user's file of the probe's name (the backup of a game named "test").
+  ASSERT_TRUE(writeFileAtomic(dir.path + "test.tmp", "the user's backup"));
+  EXPECT_TRUE(folderWritable(dir.path, "test.tmp"));
+  EXPECT_EQ(slurp(dir.path + "test.tmp"), "the user's backup");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"test.tmp"});
+  fs::permissions(dir.path + "test.tmp", fs::perms(0444));
+  EXPECT_TRUE(folderWritable(dir.path));
+  EXPECT_EQ(slurp(dir.path + "test.tmp"), "the user's backup");
 }
 
 TEST(Files, CreateNewFileNeverTakesANameThatIsHeld) {

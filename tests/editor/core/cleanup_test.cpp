@@ -170,6 +170,19 @@ TEST_F(CleanupTest, ExistingTargetIsReplacedOnlyAfterYes) {
   EXPECT_EQ(log.back(), "Saved to mine.zorlan.");
 }
 
+TEST_F(CleanupTest, AFailedSaveSaysWhy) {
+  const std::string path = writeFile("castle.xml", kGame);
+  CleanupOptions options;
+  options.inputPath = path;
+  const std::string target = temp / "nofolder/castle_clean.xml";
+  port.fileChoices.push_back({true, target, 1});
+  std::vector<std::string> log;
+  cleanUpGameFile(editor, options, log);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, "Could not save file:\n" + target + "\n\nNo such file or directory");
+  EXPECT_NE(log.back(), "Saved to castle_clean.xml.");
+}
+
 TEST_F(CleanupTest, BadInputFilesAreRefusedWithTheirMessage) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "editor/core/game_document.h"
 #include "editor/core/zone_dialogs.h"
@@ -217,7 +218,57 @@ TEST_F(GameDocumentTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_TRUE(editor.game.modified);
   EXPECT_TRUE(files::isFolder(path));
   ASSERT_FALSE(port.messages.empty());
-  EXPECT_EQ(port.messages.back().text, "Could not save file:\r\n" + path);
+  EXPECT_EQ(port.messages.back().text, "Could not save file:\r\n" + path + "\r\n\r\nIs a directory");
+}
+
+// A file that cannot be written is left as it is, and the message says why; the
+// game can still be saved under another name.
+TEST_F(GameDocumentTest, SaveOfAReadOnlyFileSaysSoAndWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string content = "<zorlan version=\"1\"><zone id=\"a\"/></zorlan>";
+  const std::string path = writeFile("g.zorlan", content);
+  ASSERT_TRUE(loadGameFileForEditing(editor, path));
+  fs::permissions(path, fs::perms(0444));
+  editor.game.root->setAttr("gtitle", "Changed");
+  markModified(editor);
+  EXPECT_FALSE(saveCurrentGame(editor));
+  EXPECT_TRUE(editor.game.modified);
+  EXPECT_EQ(port.title.back(), '*');
+  EXPECT_EQ(readBack(path), content);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, "Could not save file:\r\n" + path + "\r\n\r\nThe file is read-only.");
+
+  const std::string copy = temp / "copy.zorlan";
+  port.fileChoices.push_back({true, copy, 0});
+  EXPECT_TRUE(saveAsCommand(editor));
+  EXPECT_NE(readBack(copy).find("gtitle=\"Changed\""), std::string::npos);
+  EXPECT_FALSE(editor.game.modified);
+  EXPECT_EQ(readBack(path), content);
+}
+
+// A save killed while it rewrote a file of two names in place left the file cut
+// off and its old content kept aside: opening it, by either name, puts that back.
+TEST_F(GameDocumentTest, OpenPutsBackWhatASaveKilledInPlaceKeptAside) {
+  namespace fs = std::filesystem;
+  const std::string content = "<zorlan version=\"1\"><zone id=\"a\"/></zorlan>";
+  const std::string path = writeFile("g.zorlan", content);
+  const std::string other = temp / "other.zorlan";
+  fs::create_hard_link(path, other);
+  const std::string kept = temp / ".g.zorlan.p2147483646.0000abcd.old";  // no process has that number
+  ASSERT_TRUE(files::writeFileAtomic(kept, content));
+  {
+    std::ofstream cut(path, std::ios::binary | std::ios::in);  // in place: both names see it
+    cut << "<zorlan version=\"1\"><zone id=\"newzone\"";
+  }
+  ASSERT_NE(readBack(other), content);
+  ASSERT_TRUE(openGameCommand(editor, other, kOpenPattern));
+  EXPECT_EQ(readBack(path), content);
+  EXPECT_EQ(readBack(other), content);
+  EXPECT_EQ(fs::hard_link_count(path), 2u);
+  EXPECT_FALSE(files::fileExists(kept));
+  ASSERT_EQ(editor.game.zones.size(), 1u);
+  EXPECT_EQ(editor.game.zones[0].id, "a");
 }
 
 // A save goes to the file a link points to and keeps its mode; opening and saving

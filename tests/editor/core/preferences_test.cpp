@@ -5,6 +5,8 @@
 
 #include "editor/core/number_text.h"
 #include "editor/core/preferences.h"
+#include "platform/files.h"
+#include "platform/folder_list.h"
 #include "tests/game/app/temp_folder.h"
 
 namespace zor::editor {
@@ -31,6 +33,20 @@ TEST(EditorPreferences, MissingOrBrokenFileGivesTheDefaults) {
     EXPECT_EQ(colourText(p.scriptLineNumber), "FF6000");
     EXPECT_EQ(colourText(p.scriptInactive), "FFE0E0");
   }
+}
+
+// The check that the local preference folder can be written touches nothing
+// that is there: `test.tmp` is the backup of a game named "test".
+TEST(EditorPreferences, TheLocalFolderIsCheckedWithoutTouchingItsFiles) {
+  zor::testing::TempFolder temp;
+  ASSERT_TRUE(files::createPath(temp / "program/zorled"));
+  ASSERT_TRUE(files::writeFileAtomic(temp / "program/zorled/test.tmp", "<zorlan version=\"1\"/>"));
+  const EditorFolders folders = findFolders(temp / "program", temp.path(), temp / "config", temp.path());
+  EXPECT_EQ(folders.preference, temp / "program/zorled/");
+  std::string kept;
+  ASSERT_TRUE(files::readFile(temp / "program/zorled/test.tmp", kept, 1000));
+  EXPECT_EQ(kept, "<zorlan version=\"1\"/>");
+  EXPECT_EQ(files::listFilesWithSuffix(temp / "program/zorled", ""), (std::vector<std::string>{"test.tmp"}));
 }
 
 TEST(EditorPreferences, FileIsWrittenWithItsKeysInOrder) {

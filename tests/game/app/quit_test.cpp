@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/app/startup.h"
 #include "game/game.h"
 #include "game/load/game_file.h"
@@ -110,6 +112,25 @@ TEST_F(QuitTest, ASpeedrunIsEndedBeforeTheSaveIsWritten) {
   EXPECT_EQ(game.app.runNumber, 0);  // the run was ended, keeping the zone
   EXPECT_NE(saveText().find("Deaths = 3\n"), std::string::npos);
   EXPECT_EQ(sound.log.back(), "stop all");  // the music went last
+}
+
+// A save file that cannot be written is left as it is; each file not written is
+// named with the reason in one line on the error output, and nothing else changes.
+TEST_F(QuitTest, FilesThatCannotBeWrittenAreLeftAndNamedOnTheErrorOutput) {
+  const std::string save = data / "zordata/saves/save-quit.zorlan.ini";
+  const std::string prefs = data / "zordata/saves/pref-mac.ini";
+  ASSERT_TRUE(files::createPath(data / "zordata/saves/"));
+  ASSERT_TRUE(files::writeFileAtomic(save, "; kept\n"));
+  std::filesystem::permissions(save, std::filesystem::perms(0444));
+  ASSERT_TRUE(files::createPath(prefs));  // a folder where the file should be
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(quit(0), 0);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(saveText(), "; kept\n");
+  EXPECT_EQ(std::filesystem::status(save).permissions(), std::filesystem::perms(0444));
+  EXPECT_TRUE(files::isFolder(prefs));
+  EXPECT_EQ(errors, "Zorlan: could not write " + save + ": The file is read-only.\n" +
+                        "Zorlan: could not write " + prefs + ": Is a directory\n");
 }
 
 TEST_F(QuitTest, AFatalErrorOnTheWayOutEndsAtOnceWithoutLoopingOrWritingAgain) {

@@ -93,10 +93,14 @@ TEST_F(StartupTest, TheBuiltInGameStartsAndQuitsWithTheDefaultFiles) {
 }
 
 TEST_F(StartupTest, WritesAKilledProgramLeftUnfinishedAreRemoved) {
-  const std::string leftovers[] = {"zordata/saves/.save.ini.0badf00d.part", "zordata/runs/.RUN1.zorrun.12345678.part",
-                                   "zordata/screens/.shot.png.abcdef01.part"};
+  // Written by a process that has ended (no process has that number).
+  const std::string leftovers[] = {"zordata/saves/.save.ini.p2147483646.0badf00d.part",
+                                   "zordata/runs/.RUN1.zorrun.p2147483646.12345678.part",
+                                   "zordata/screens/.shot.png.p2147483646.abcdef01.part"};
+  // Names that only look like ours are the user's.
   const std::string kept[] = {"zordata/saves/save.ini.tmp", "zordata/saves/.notes.part",
-                              "zordata/runs/.RUN1.zorrun.1234567X.part"};
+                              "zordata/runs/.RUN1.zorrun.1234567X.part", "zordata/saves/.save.ini.0badf00d.part",
+                              "zordata/screens/.shot.png.abcdef01.part"};
   for (const std::string& f : leftovers) write(folder / f, "half");
   for (const std::string& f : kept) write(folder / f, "mine");
   EXPECT_EQ(run(), 0);
