@@ -15,8 +15,8 @@
 # The copy is made inside <build folder>, and the compiler cache is used when
 # there is one, so that the build is quick when the sources were built before.
 set -euo pipefail
-build=$1
-source=$2
+build=$(realpath "$1")
+source=$(realpath "$2")
 scratch="$build/install-test"
 rm -rf "$scratch"
 mkdir -p "$scratch"
