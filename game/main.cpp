@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.args.emplace_back(argv[i]);
   args.startFolder = zor::files::currentFolder();
   args.userFolders = zor::userFolderEnvFromProcess();
+  args.errors = &std::cerr;
   // The program's own folder, which holds "zordata", becomes the current folder;
   // file arguments were made absolute against the start folder.
   const std::string programFolder = zor::files::programFolder();

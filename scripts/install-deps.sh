@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project needs, only those that are missing.
+# xdg-utils gives the editor's F1 its xdg-open, which opens the help pages in the
+# desktop's web browser (a desktop has one; none is installed here).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   desktop-file-utils libxml2-utils shared-mime-info
   libwxgtk3.2-dev libgtk-3-dev libx11-dev xdotool x11-utils openbox
+  xdg-utils
 )
 
 missing=()

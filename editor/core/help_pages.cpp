@@ -9,10 +9,14 @@ std::string helpPagePath(const EditorFolders& folders, const std::string& page) 
   return folders.data + "zorled/" + page;
 }
 
+std::string helpPageFailureText(const std::string& path) {
+  return "The help page " + files::fileName(path) + " could not be opened:\n" + path;
+}
+
 bool showHelp(Editor& editor, const std::string& page, const std::string& section) {
   const std::string path = helpPagePath(editor.folders, page);
   if (files::fileSize(path) > 0 && editor.port.openWithDesktop(path, section)) return true;
-  editor.port.messageBox("ZorlED", "The help page " + page + " could not be opened:\n" + path, MessageIcon::Warning);
+  editor.port.messageBox("ZorlED", helpPageFailureText(path), MessageIcon::Warning);
   return false;
 }
 

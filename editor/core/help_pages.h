@@ -14,6 +14,8 @@ struct EditorFolders;
 
 // Where a page is looked for.
 std::string helpPagePath(const EditorFolders& folders, const std::string& page);
+// The text of the one box for a page that could not be opened: its name and path.
+std::string helpPageFailureText(const std::string& path);
 // Opens a page, at a section ("#name") when one is given. Returns false, after a
 // box naming the page, when it is missing, empty or could not be opened.
 bool showHelp(Editor& editor, const std::string& page, const std::string& section = "");

@@ -147,8 +147,10 @@ class EditorPort {
     (void)session;
     return 0;
   }
-  // Opens a local file with the desktop's default handler, at `section` ("#name")
-  // when it is not empty; false when that failed.
+  // Opens a local file (a help page) with the desktop's default handler, at
+  // `section` ("#name") when it is not empty; false when that failed at once.
+  // When the handler fails only later, the port shows the box of a page that
+  // could not be opened (helpPageFailureText).
   virtual bool openWithDesktop(const std::string& path, const std::string& section) {
     (void)path;
     (void)section;

@@ -8,8 +8,11 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
+#include <wx/process.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <gio/gio.h>
 
 #include <cctype>
 
@@ -71,7 +74,7 @@ std::string caseFreePattern(const std::string& pattern) {
 }
 
 WxPort::WxPort() = default;
-WxPort::~WxPort() = default;
+WxPort::~WxPort() { *alive_ = false; }
 
 void WxPort::setStatus(int field, const std::string& text) {
   if (frame && frame->GetStatusBar()) frame->SetStatusText(fromUtf8(text), field == 0 ? 0 : 1);
@@ -301,19 +304,49 @@ int WxPort::runScriptWindow(ScriptSession& session) {
   return window->run(session, frame);
 }
 
+namespace {
+
+// The desktop's opener, run without waiting for it. When it ends in failure (it
+// found no program for the page), the one box that names the page; a page it
+// opened ends it with success.
+class DesktopOpener : public wxProcess {
+ public:
+  DesktopOpener(WxPort& port, std::shared_ptr<bool> portAlive, std::string path)
+      : port_(port), portAlive_(std::move(portAlive)), path_(std::move(path)) {}
+  void OnTerminate(int, int status) override {
+    if (status != 0 && *portAlive_) port_.messageBox("ZorlED", helpPageFailureText(path_), MessageIcon::Warning);
+    delete this;
+  }
+
+ private:
+  WxPort& port_;
+  std::shared_ptr<bool> portAlive_;
+  std::string path_;
+};
+
+}  // namespace
+
 bool WxPort::openWithDesktop(const std::string& path, const std::string& section) {
   // The page goes to the desktop's handler as a file address with its section;
   // the toolkit's own launcher would turn a file address back into a path, and a
-  // path has no section.
+  // path has no section. Without xdg-open the desktop's file associations are
+  // asked directly. Neither shows a box of its own: a failure is the caller's
+  // one box, or the opener's when it fails later.
   const wxString url = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(path))) + wxString::FromUTF8(section);
   wxPathList searchPath;
   searchPath.AddEnvList("PATH");
   const wxString opener = searchPath.FindAbsoluteValidPath("xdg-open");
   if (!opener.empty()) {
     const wchar_t* argv[] = {opener.wc_str(), url.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+    auto* process = new DesktopOpener(*this, alive_, path);
+    if (wxExecute(argv, wxEXEC_ASYNC, process) > 0) return true;
+    delete process;
+    return false;
   }
-  return wxLaunchDefaultBrowser(url);
+  GError* error = nullptr;
+  const bool opened = g_app_info_launch_default_for_uri(url.utf8_str(), nullptr, &error) != FALSE;
+  if (error != nullptr) g_error_free(error);
+  return opened;
 }
 
 }  // namespace zor::editor::ui

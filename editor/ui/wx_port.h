@@ -85,6 +85,8 @@ class WxPort : public EditorPort {
   FileChoice fileRequester(const FileRequest& request, bool save);
   int modalDepth_ = 0;
   std::map<int, std::unique_ptr<wxTimer>> timers_;
+  // False once the port is gone, for the openers that outlive it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // "\r\n" as the desktop shows a line break.

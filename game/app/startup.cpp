@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "game/app/frame_loop.h"
 #include "game/app/quit.h"
@@ -90,16 +91,23 @@ void openFirstScreen(Game& game, AppPlatform& platform) {
   noteScreenOpened(prefs, info.width, info.height, info.depth);
 }
 
-void startPlay(Game& game) {
+void startPlay(Game& game, const ProgramArgs& args) {
   const StartParameters& start = game.start;
 
-  // A run file is looked for as given, then under the data folder's runs.
+  // A run file is looked for as given, then under the data folder's runs. One
+  // that is not replayed is passed over, and the error output says why.
   std::string runPath = start.runFilePath;
   if (!runPath.empty()) {
     const std::string asGiven = start.runFileAsGiven.empty() ? runPath : start.runFileAsGiven;
-    const bool read = readSpeedrunFile(game, runPath) ||
-                      readSpeedrunFile(game, game.session.dataPath("zordata/runs/") + asGiven);
-    if (!read) runPath.clear();
+    const std::string inRuns = game.session.dataPath("zordata/runs/") + asGiven;
+    const bool read = readSpeedrunFile(game, runPath) || readSpeedrunFile(game, inRuns);
+    if (!read) {
+      if (args.errors) {
+        const std::string found = files::fileExists(runPath) || !files::fileExists(inRuns) ? runPath : inRuns;
+        *args.errors << runNotReplayedLine(game, found, asGiven) << std::endl;
+      }
+      runPath.clear();
+    }
   }
 
   // Play starts from the run file, the start zone, or the saved zone and entrance.
@@ -152,6 +160,19 @@ ScreenSize boundScreenSize(ScreenSize wanted, const std::vector<ScreenSize>& siz
   }
   if (wanted.width <= widest && wanted.height <= tallest) return wanted;
   return sizes.back();
+}
+
+std::string runNotReplayedLine(const Game& game, const std::string& path, const std::string& asGiven) {
+  const std::string head = "Zorlan: the run file " + asGiven + " was not replayed: ";
+  std::string bytes;
+  if (!files::readFile(path, bytes, kMaxRunFileBytes)) return head + "it could not be read.";
+  RunFileContents contents;
+  if (!decodeRunFile(bytes, contents)) return head + "it is not a run file.";
+  const std::string& gameFile = game.data.gameFilePath;
+  const std::string played = gameFile.empty() ? "the built-in game" : "the game " + files::fileName(gameFile);
+  return head + "its speedrun " + contents.name + " is not in " + played +
+         ". A run file replays with the game it was made in: name the game file before it (zorlan my.zorlan " +
+         asGiven + ").";
 }
 
 void programFatalError(Game& game, AppPlatform& platform, const std::string& message) {
@@ -212,7 +233,7 @@ void startGame(Game& game, AppPlatform& platform, const ProgramArgs& args) {
     if (game.app.quitRequested) quitGame(game, 0);
   }
 
-  startPlay(game);
+  startPlay(game, args);
 }
 
 int runProgram(Game& game, AppPlatform& platform, const ProgramArgs& args) {

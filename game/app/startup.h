@@ -4,6 +4,7 @@
 // quit is asked for, and the quit path ends the program.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct ProgramArgs {
   // folder (the program makes its own folder current), else ending in "/".
   std::string programFolder;
   UserFolderEnv userFolders;  // where the per-user data folder lies
+  // The program's error output, where start-up says what it was asked for and
+  // did not do (a run file it did not replay); null: nowhere.
+  std::ostream* errors = nullptr;
 };
 
 // Start-up, frame loop and quit. Returns the process's exit status: 0 after a
@@ -32,6 +36,12 @@ int runProgram(Game& game, AppPlatform& platform, const ProgramArgs& args);
 // The start-up steps up to the frame loop. Leaves by throwing ProgramExit when a
 // fatal error ends the program.
 void startGame(Game& game, AppPlatform& platform, const ProgramArgs& args);
+
+// Why a run file named at start was not replayed, as the line the error output
+// gets: it could not be read, is no run file, or its speedrun is not in the game
+// being played (a run file replays with the game it was made in). `path` is the
+// file that was found, `asGiven` the name the command line gave.
+std::string runNotReplayedLine(const Game& game, const std::string& path, const std::string& asGiven);
 
 // Makes the platform the game's machine (clock, requesters, the fatal-error
 // path) and hands its screen to the game screen.

@@ -1,24 +1,52 @@
 #!/usr/bin/env bash
-# Installs the build under a fresh prefix and checks what a desktop sees of it:
-# the command, the game's data beside the program, the launcher entry (checked
-# by desktop-file-validate), whose Exec line starts the installed game with the
-# opened files, and the MIME types of game files and run files (well-formed for
-# xmllint, accepted by update-mime-database, with the extensions and the magic
-# the game itself goes by); and that the installed game, though its prefix is
-# writable, keeps its files in the per-user data folder.
+# Follows the README's "Installing" steps word for word, as a new player would:
+# its commands, taken from README.md, run in a fresh copy of the source folder
+# (so the build folder is a clean one) with a home folder of their own, so that
+# `~/.local` is a fresh prefix. Then it checks what a desktop sees of the
+# install: the command, the game's data and the editor with its help pages
+# beside the program, the launcher entry (checked by desktop-file-validate),
+# whose Exec line starts the installed game with the opened files, and the MIME
+# types of game files and run files (well-formed for xmllint, accepted by
+# update-mime-database, with the extensions and the magic the game itself goes
+# by); that the installed game, though its prefix is writable, keeps its files
+# in the per-user data folder; and that the game in the build folder, started
+# by ./scripts/play.sh, keeps its files beside itself.
 #   install_test.sh <build folder> <source folder>
+# The copy is made inside <build folder>, and the compiler cache is used when
+# there is one, so that the build is quick when the sources were built before.
 set -euo pipefail
-build=$1
-source=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+build=$(realpath "$1")
+source=$(realpath "$2")
+scratch="$build/install-test"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 || { echo "FAIL: cmake --install"; exit 1; }
+# The README's commands: the indented lines of the "Installing" section.
+steps=$(awk '/^### Installing/ { on = 1; next } on && /^#/ { exit } on && /^    / { print substr($0, 5) }' "$source/README.md")
+grep -q '^cmake --install ' <<<"$steps" || { echo "FAIL: no install command in the README's Installing section"; exit 1; }
+echo "The README's steps:"
+echo "$steps"
+
+copy="$scratch/zorlan"
+mkdir -p "$copy"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+home="$scratch/home"
+mkdir -p "$home"
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+(cd "$copy" && HOME="$home" bash -euo pipefail -c "$steps") >"$scratch/steps.txt" 2>&1 ||
+  { tail -40 "$scratch/steps.txt"; echo "FAIL: the README's install steps"; exit 1; }
+prefix="$home/.local"
+[ -d "$prefix" ] || { echo "FAIL: the README's steps installed nothing in ~/.local"; exit 1; }
 
 # The command and the data beside the program.
 [ -L "$prefix/bin/zorlan" ] || fail "bin/zorlan is not a link"
@@ -29,14 +57,13 @@ for f in sounds/jump.wav sounds/check.wav music/pause.ogg music/first.ogg music/
   [ -s "$prefix/lib/zorlan/zordata/$f" ] || fail "zordata/$f is not installed beside the program"
 done
 [ -s "$prefix/share/icons/hicolor/64x64/apps/zorlan.png" ] || fail "no icon"
-# The editor, when it was built: beside the game, its help pages in the data folder.
-if [ -x "$build/zorled" ]; then
-  [ -x "$prefix/lib/zorlan/zorled" ] || fail "the editor is not installed beside the game"
-  for page in index game zone scripts tools shortcuts; do
-    cmp -s "$source/editor/help/$page.htm" "$prefix/lib/zorlan/zordata/zorled/$page.htm" ||
-      fail "the help page $page.htm is not installed"
-  done
-fi
+# The editor beside the game, its help pages in the data folder.
+[ -x "$prefix/lib/zorlan/zorled" ] || fail "the editor is not installed beside the game"
+for page in index game zone scripts tools shortcuts; do
+  cmp -s "$source/editor/help/$page.htm" "$prefix/lib/zorlan/zordata/zorled/$page.htm" ||
+    fail "the help page $page.htm is not installed"
+done
+[ -f "$prefix/lib/zorlan/zorlan.installed" ] || fail "the install does not mark the game as installed"
 
 # The launcher entry.
 entry="$prefix/share/applications/zorlan.desktop"
@@ -78,33 +105,52 @@ if command -v update-mime-database >/dev/null; then
   rm -rf "$db"
 fi
 
+# play_a_moment FOLDER PROGRAM COMMAND...: runs COMMAND in FOLDER with a fresh
+# per-user data folder ($user/data) until PROGRAM runs and catches SIGTERM (its
+# quit path is in place), lets it play a moment and ends it through its normal
+# quit path, which writes the save and preference files.
+user="$scratch/user"
+play_a_moment() {
+  local folder=$1 exe=$2
+  shift 2
+  rm -rf "$user"
+  mkdir -p "$user/home"
+  (cd "$folder" && HOME="$user/home" XDG_DATA_HOME="$user/data" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    exec "$@" >"$user/out.txt" 2>&1) &
+  local pid=$! mask
+  for _ in $(seq 1200); do
+    mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || true)
+    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null || true)" = "$exe" ] && [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ] && break
+    sleep 0.1
+  done
+  sleep 1
+  kill -TERM "$pid" 2>/dev/null || true
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$* ended with status $status: $(cat "$user/out.txt")"
+}
+
 # An installed game keeps what it writes in the per-user folder, even under a
-# prefix it can write to (like ~/.local): it starts, plays a moment and quits on
-# SIGTERM through its normal quit path, which writes the save and preference files.
-user=$(mktemp -d)
-trap 'rm -rf "$prefix" "$user"' EXIT
+# prefix it can write to (like ~/.local).
 game_folder="$prefix/lib/zorlan"
 [ -w "$game_folder" ] || fail "the test's prefix is not writable"
-(cd "$user" && HOME="$user/home" XDG_DATA_HOME="$user/data" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  exec "$prefix/bin/zorlan" -s >"$user/out.txt" 2>&1) &
-pid=$!
-# Wait until the program catches SIGTERM (its quit path is in place), then a little more.
-for _ in $(seq 600); do
-  mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || true)
-  [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null || true)" = "$program" ] && [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ] && break
-  sleep 0.1
-done
-sleep 1
-kill -TERM "$pid" 2>/dev/null || true
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "the installed game ended with status $status: $(cat "$user/out.txt")"
+play_a_moment "$scratch" "$program" "$prefix/bin/zorlan" -s
 for f in saves/save.ini saves/pref-mac.ini; do
   [ -s "$user/data/Zorlan/zordata/$f" ] || fail "the installed game did not write $f in the per-user folder"
 done
 for d in saves runs screens test.tmp; do
   [ ! -e "$game_folder/zordata/$d" ] || fail "the installed game made zordata/$d beside itself"
 done
+
+# The game in the build folder is no installed one: started as the README says,
+# by ./scripts/play.sh, it keeps what it writes in build/release/zordata.
+built="$copy/build/release"
+[ ! -e "$built/zorlan.installed" ] || fail "the build folder's game carries the install's mark"
+play_a_moment "$copy" "$built/zorlan" ./scripts/play.sh -s
+for f in saves/save.ini saves/pref-mac.ini; do
+  [ -s "$built/zordata/$f" ] || fail "the build folder's game did not write $f beside itself"
+done
+[ ! -e "$user/data/Zorlan" ] || fail "the build folder's game wrote in the per-user folder"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed, 0 passed"

@@ -1,7 +1,8 @@
 // The help pages that ship with the editor (editor/help/) against the editor:
 // every page and section a window opens exists, every link between the pages
-// leads somewhere, shortcuts.htm lists exactly the main window's shortcuts, and
-// the pages are looked for where a build and an installed editor keep them.
+// leads somewhere, shortcuts.htm lists exactly the main window's shortcuts,
+// zone.htm names every label of the side panel, and the pages are looked for
+// where a build and an installed editor keep them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "editor/core/commands.h"
 #include "editor/core/help_pages.h"
 #include "editor/core/preferences.h"
+#include "editor/core/property_panels.h"
 #include "platform/files.h"
 #include "tests/editor/core/editor_fixture.h"
 #include "tests/editor/help_page_text.h"
@@ -100,6 +102,34 @@ TEST(HelpPages, ShortcutsPageListsExactlyTheMainWindowsShortcuts) {
   std::sort(listed.begin(), listed.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
+}
+
+// The side panel's short labels ("DC | Num:") say little: the page on zones has a
+// row for each label the panel shows, and for each caption of the rate list.
+TEST(HelpPages, ThePanelTableHasARowForEveryPanelLabel) {
+  std::string view;
+  ASSERT_TRUE(files::readFile(std::string(ZOR_SOURCE_DIR) + "/editor/ui/property_panels_view.cpp", view, 1 << 20));
+  std::vector<std::string> labels = between(view, "addRow(p, \"", "\"");
+  for (const char* box : {"Unlocked at Start", "Deadly"}) {
+    ASSERT_NE(view.find(std::string("\"") + box + "\""), std::string::npos) << box;
+    labels.emplace_back(box);
+  }
+  ASSERT_GE(labels.size(), 15u);
+  const std::string page = readPage("zone.htm");
+  const std::size_t at = page.find("<h2 id=\"panel\">");
+  ASSERT_NE(at, std::string::npos) << "zone.htm has no section on the side panel";
+  const std::string table = page.substr(at, page.find("</table>", at) - at);
+  std::vector<std::string> cells;
+  for (const std::string& row : between(table, "<tr><td>", "</tr>")) {
+    const std::vector<std::string> parts = between("<td>" + row, "<td>", "</td>");
+    if (parts.size() >= 2) cells.push_back(parts[1]);
+  }
+  for (const std::string& label : labels) {
+    EXPECT_NE(std::find(cells.begin(), cells.end(), label), cells.end()) << "no row for the label '" << label << "'";
+  }
+  std::string rates;
+  for (const char* caption : kRateCaptions) rates += std::string(rates.empty() ? "" : " / ") + caption;
+  EXPECT_NE(std::find(cells.begin(), cells.end(), rates), cells.end()) << "no row for the rate list: " << rates;
 }
 
 class HelpPagesOpen : public EditorTest {};

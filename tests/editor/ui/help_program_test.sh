@@ -2,7 +2,8 @@
 # The help pages in the real editor under X (Xvfb), run where the build put it: F1 in
 # the script window and F1 in the main window each hand the desktop's handler the page
 # that the build shipped beside the program. The handler is a stand-in that notes what
-# it was asked to open.
+# it was asked to open. When nothing can open a page (the handler finds no program
+# for it, or there is no xdg-open at all), F1 shows one box, and only one.
 # Usage: help_program_test.sh ZORLED HELP_SOURCE_FOLDER
 set -u
 ZORLED=$(realpath "$1")
@@ -76,6 +77,48 @@ opened_is 2 index.htm
 
 x_wait_idle "$pid"
 [ "$(wc -l < "$work/opened")" = 2 ] || fail "more pages opened than asked for: $(cat "$work/opened")"
+
+# The shown windows of the editor other than its main window.
+other_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$id" != "$win" ] && [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ] && echo "$id"
+  done
+}
+# one_box WHAT: F1 in the main window shows one box titled ZorlED and no other
+# window; Enter closes it and none follows.
+one_box() {
+  x_focus "$win" || fail "the editor's window does not take the focus ($1)"
+  x_wait_idle "$pid"
+  xdotool key F1
+  local box
+  box=$(x_wait_window ZorlED "$pid") || fail "no box when $1"
+  x_wait_idle "$pid"
+  [ "$(other_windows | sort | tr '\n' ' ')" = "$box " ] || fail "more than one box when $1: $(other_windows | xargs -r -n1 xdotool getwindowname)"
+  x_focus "$box" || fail "the box does not take the focus ($1)"
+  xdotool key Return
+  x_wait_window_gone ZorlED "$box" || fail "the box stays ($1)"
+  x_wait_idle "$pid"
+  [ -z "$(other_windows)" ] || fail "another box after the first when $1: $(other_windows | xargs -r -n1 xdotool getwindowname)"
+}
+
+# The handler finds no program for the page (xdg-open ends with status 3 then).
+cat > "$work/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >> "$work/opened"
+exit 3
+EOF
+one_box "the handler finds no program"
+opened_is 3 index.htm
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# No xdg-open at all, and no desktop database: nothing can open the page.
+mkdir -p "$work/nothing"
+PATH=$work/nothing "$ZORLED" --notemp &
+pid=$!
+win=$(x_wait_window "$title" "$pid") || fail "no window without xdg-open"
+one_box "there is no xdg-open"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 echo "PASS"

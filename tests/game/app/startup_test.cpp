@@ -4,11 +4,13 @@
 
 #include "game/app/quit.h"
 #include "game/game.h"
+#include "game/persist/run_file.h"
 #include "platform/files.h"
 #include "tests/game/app/fake_app_platform.h"
 #include "tests/game/audio/fake_sound_output.h"
 
 #include <algorithm>
+#include <sstream>
 #include "tests/game/app/temp_folder.h"
 
 namespace zor {
@@ -306,6 +308,50 @@ TEST_F(StartupTest, AnUnreadableRunFileIsIgnoredAndPlayStartsFromTheSave) {
   EXPECT_FALSE(game.random.replaying);
   EXPECT_EQ(splashes(), 1);  // a run file alone does not skip the splash
   EXPECT_NE(read("zordata/saves/save.ini").find("LevelID = first\n"), std::string::npos);
+}
+
+// A run file whose speedrun the game played does not have (one made in a game
+// file, started alone on the built-in game) is not replayed, and the error
+// output says so and why; with its game named before it, it replays.
+constexpr const char* kRushGame = R"(<zorlan version="1" gtitle="Rush">
+  <speedrun name="Rush" zone="first"/>
+  <zone id="first"><levels><level z="0"/></levels><entrance x="0" y="0" level="0"/></zone>
+</zorlan>)";
+
+TEST_F(StartupTest, ARunFileNotReplayedSaysWhyOnTheErrorOutput) {
+  write(start / "my.zorlan", kRushGame);
+  write(start / "rush1.zorrun", encodeRunFile("RUSH", 7, 0, {}));
+  write(start / "notes.zorrun", "not a run file");
+  struct Case {
+    std::vector<std::string> args;
+    bool replayed;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"rush1.zorrun"}, false,
+       "Zorlan: the run file rush1.zorrun was not replayed: its speedrun RUSH is not in the built-in game. A run "
+       "file replays with the game it was made in: name the game file before it (zorlan my.zorlan rush1.zorrun).\n"},
+      {{"-g", "my.zorlan", "rush1.zorrun"}, true, ""},
+      {{"my.zorlan", "notes.zorrun"}, false,
+       "Zorlan: the run file notes.zorrun was not replayed: it is not a run file.\n"},
+      {{"gone.zorrun"}, false, "Zorlan: the run file gone.zorrun was not replayed: it could not be read.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Game fresh;
+    fresh.sounds.attach(sound, folder.path());
+    FakePlatform p;
+    int frames = 0;
+    p.beforeKeyboard = [&](FakePlatform& f, int) {
+      if (fresh.world.currentZoneNode != nullptr && ++frames >= 3) f.quit = true;
+    };
+    std::ostringstream errors;
+    args.errors = &errors;
+    args.args = c.args;
+    EXPECT_EQ(runProgram(fresh, p, args), 0);
+    EXPECT_EQ(!fresh.run.replayFilePath.empty(), c.replayed);
+    EXPECT_EQ(errors.str(), c.line);
+  }
 }
 
 TEST_F(StartupTest, TheKeyboardSetupStartOpensTheKeyboardScreen) {
