@@ -10,6 +10,7 @@
 #include "editor/core/edit_commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/selection.h"
 #include "editor/core/undo.h"
 #include "format/values.h"
@@ -146,7 +147,11 @@ int pasteFromClipboard(Editor& editor) {
     if (k == 0) continue;
     xml::Node* copy = editor.game.document->copyNode(c);
     if (copy == nullptr) continue;
-    xml::Document::insertBefore(parent, copy, at != nullptr ? at->next : nullptr);
+    if (at != nullptr) {
+      xml::Document::insertBefore(parent, copy, at->next);
+    } else {
+      appendElementOnOwnLine(*editor.game.document, parent, copy);
+    }
     at = copy;
     if (k == kind::Block) {
       zone.showBlocks = true;

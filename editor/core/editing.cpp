@@ -12,6 +12,7 @@
 #include "editor/core/address_table.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/number_text.h"
 #include "editor/core/script_edit.h"
 #include "editor/core/selection.h"
@@ -330,7 +331,11 @@ bool insertObject(Editor& editor, int wanted) {
     element->setAttr("level", levelText);
   }
   xml::Node* parent = previous != nullptr && previous->parent != nullptr ? previous->parent : zone.openZoneNode;
-  xml::Document::insertBefore(parent, element, previous != nullptr ? previous->next : nullptr);
+  if (previous != nullptr) {
+    xml::Document::insertBefore(parent, element, previous->next);
+  } else {
+    appendElementOnOwnLine(doc, parent, element);
+  }
   EditorObject* record = parseObjectByKind(editor, element, true, objflag::BeingPlaced);
   selectObject(editor, record);
   zone.view.mode = 3;

@@ -524,6 +524,47 @@ TEST_F(EditingTest, DeletedObjectsTakeTheirLinesAndComeBackOnLinesOfTheirOwn) {
   }
 }
 
+TEST_F(EditingTest, ObjectsAddedWithNothingBeforeThemStartALineOfTheirOwn) {
+  const std::string path = temp / "g.zorlan";
+  const std::string saved = temp / "saved.zorlan";
+  auto savedText = [&] {
+    std::string text;
+    EXPECT_TRUE(writeGameFile(editor, saved, false));
+    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
+    return text;
+  };
+  const std::string head = "<zorlan version=\"1\">\n  <zone id=\"z\">\n    " + std::string(kLevels) + "\n";
+  const std::string tail = "  </zone>\n</zorlan>";
+  const std::string block = "<block x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
+  // An object placed with nothing selected, and a paste into a zone without objects.
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "paste" : "insert");
+    closeGame(editor);
+    ASSERT_TRUE(files::writeFileAtomic(path, head + tail));
+    ASSERT_TRUE(loadGameFileForEditing(editor, path));
+    ASSERT_TRUE(openZone(editor, editor.game.zones.at(0).node));
+    deselectAll(editor);
+    if (paste) {
+      port.clipboard = "<zorcopy camx=\"0\" camy=\"0\" camz=\"0\">" + block + "</zorcopy>";
+      ASSERT_EQ(pasteFromClipboard(editor), 1);
+    } else {
+      ASSERT_TRUE(insertObject(editor, kind::Block));
+    }
+    placeAtOrigin();
+    // The file gains one line, the object's, indented as the zone's others.
+    const std::string text = savedText();
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    ASSERT_GE(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    const std::string line = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_EQ(line.rfind("    <block ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    // Its undo takes the line away again.
+    EXPECT_EQ(undoLastStep(editor), 1);
+    EXPECT_EQ(savedText(), head + tail);
+  }
+}
+
 TEST_F(EditingTest, RepeatedMovesOfOneSelectionAreOneStep) {
   openZoneWith(std::string(kLevels) + "<block oname=\"a\" x=\"0\" y=\"0\"/><block oname=\"b\" x=\"50\" y=\"0\"/>");
   selectOnly({"a"});
