@@ -1042,6 +1042,12 @@ struct PlainReader {
   };
   std::vector<Pending> pending;
 
+  // The names of a start tag's attributes, once it has many: a set by address (names
+  // are interned, so equal names are one text), open addressing, power-of-two size.
+  static constexpr std::size_t kFewAttributes = 16;
+  std::vector<const char*> nameSet;
+  std::size_t nameSetCount = 0;
+
   PlainReader(Store& s, Node* doc, std::string_view bytes)
       : store(s), document(doc), p(bytes.data()), end(bytes.data() + bytes.size()), lineCountedTo(bytes.data()) {}
 
@@ -1213,6 +1219,44 @@ struct PlainReader {
     return n == 0 ? Str() : Str(std::string_view(out, n));
   }
 
+  // Adds a name to the set; false when it was there already.
+  bool addToNameSet(const char* name) {
+    if ((nameSetCount + 1) * 2 > nameSet.size()) {
+      std::vector<const char*> old(nameSet.size() * 2, nullptr);
+      old.swap(nameSet);
+      nameSetCount = 0;
+      for (const char* n : old)
+        if (n != nullptr) addToNameSet(n);
+    }
+    const std::size_t mask = nameSet.size() - 1;
+    const std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+      const char*& slot = nameSet[i];
+      if (slot == name) return false;
+      if (slot == nullptr) {
+        slot = name;
+        ++nameSetCount;
+        return true;
+      }
+    }
+  }
+
+  // Whether an attribute read before in this start tag has the name: a few are
+  // compared in turn, past them the names go to the set.
+  bool repeated(const Str& name) {
+    if (pending.size() < kFewAttributes) {
+      for (const Pending& before : pending)
+        if (before.name.data() == name.data()) return true;
+      return false;
+    }
+    if (pending.size() == kFewAttributes) {
+      nameSet.assign(4 * kFewAttributes, nullptr);
+      nameSetCount = 0;
+      for (const Pending& before : pending) addToNameSet(before.name.data());
+    }
+    return !addToNameSet(name.data());
+  }
+
   // A start tag from its "<"; the new element is linked below `current`.
   bool startTag(Node*& current, int& depth) {
     const char* at = p;
@@ -1244,8 +1288,7 @@ struct PlainReader {
       if (p >= end || (*p != '"' && *p != '\'')) return false;
       Pending a;
       a.name = store.intern(attrName);
-      for (const Pending& before : pending)
-        if (before.name.data() == a.name.data()) return false;  // twice the same name
+      if (repeated(a.name)) return false;  // twice the same name
       if (!value(a)) return false;
       pending.push_back(a);
     }
