@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/address_table.h"
+#include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
 
 namespace zor::editor {
@@ -113,8 +114,17 @@ int removeObjects(Editor& editor, const std::vector<EditorObject*>& records, boo
   }
   list.resize(kept);
   if (deleteElement) {
-    // Taking elements out commutes: they go in the order they lie in memory.
+    // Taking elements out commutes: they go in the order they lie in memory. An
+    // element goes back to the document's memory with its content, unless the undo
+    // step names it: a step of deleted objects keeps their text and puts copies back,
+    // any other step checks that its elements are still in the zone.
     sortByAddress(elements, [](const xml::Node* node) { return node; });
+    xml::Document& document = *editor.game.document;
+    AddressSet named;
+    if (zone.undoKind != undo::Deleted)
+      for (const UndoEntry& e : zone.undoEntries)
+        if (e.element != nullptr) named.emplace(e.element);
+    const bool lastScript = editor.script.element != nullptr;
     for (std::size_t k = 0; k < elements.size(); ++k) {
       if (k + kAhead < elements.size()) __builtin_prefetch(elements[k + kAhead]);
       if (k + kAhead / 2 < elements.size()) {
@@ -124,7 +134,15 @@ int removeObjects(Editor& editor, const std::vector<EditorObject*>& records, boo
       }
       xml::Node* node = elements[k];
       if (zone.insertedBlockNode == node) zone.insertedBlockNode = nullptr;
-      xml::Document::unlink(node);
+      if (named.size() != 0 && named.contains(node)) {
+        xml::Document::unlink(node);
+        continue;
+      }
+      if (lastScript && editor.script.element == node) {  // its script can no longer be reopened
+        editor.script = {};
+        zone.lastScriptTitle.clear();
+      }
+      document.removeNode(node);
     }
   }
   if (zone.selectionCount < 0) zone.selectionCount = 0;
