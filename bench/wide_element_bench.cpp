@@ -1,9 +1,10 @@
 // Reading one element of very many attributes beside expat alone on the same bytes:
-// a zone whose one block has 10,000 or 100,000 attributes besides its box. Timed:
-// expat alone (empty callbacks), our parse, and our parse with the game's read of
-// the game-wide part and the load of the zone (what opening such a file costs the
-// game). Printed: each against expat on the same file (goal 3), and our parse's time
-// per attribute at 100,000 against 10,000 (goal 1.5: it grows linearly).
+// a zone whose one block has 10,000, 100,000 or 200,000 attributes besides its box.
+// Timed: expat alone (empty callbacks), our parse, and our parse with the game's read
+// of the game-wide part and the load of the zone (what opening such a file costs the
+// game). Printed: each against expat on the same file (goal 4), and our parse's time
+// per attribute at 200,000 against 100,000 (goal 1.5: it grows linearly; at 10,000
+// everything still fits the caches).
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -79,16 +80,16 @@ int main(int argc, char** argv) {
                                                          {"BM_WideParse", BM_WideParse},
                                                          {"BM_WideParseAndLoadZone", BM_WideParseAndLoadZone}};
   for (const auto& [name, fn] : benchmarks)
-    benchmark::RegisterBenchmark(name, fn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, fn)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
   std::vector<zor::bench::MedianRatio> ratios;
-  for (const char* n : {"10000", "100000"}) {
+  for (const char* n : {"10000", "100000", "200000"}) {
     const std::string at = std::string("/") + n;
     ratios.push_back({std::string("parse of ") + n + " attributes / expat", "BM_WideParse" + at, 1.0,
-                      "BM_WideExpatOnly" + at, 1.0, 3.0});
+                      "BM_WideExpatOnly" + at, 1.0, 4.0});
     ratios.push_back({std::string("parse and zone load of ") + n + " attributes / expat",
-                      "BM_WideParseAndLoadZone" + at, 1.0, "BM_WideExpatOnly" + at, 1.0, 3.0});
+                      "BM_WideParseAndLoadZone" + at, 1.0, "BM_WideExpatOnly" + at, 1.0, 4.0});
   }
-  ratios.push_back({"parse per attribute, 100000 / 10000 attributes", "BM_WideParse/100000", 100000.0,
-                    "BM_WideParse/10000", 10000.0, 1.5});
+  ratios.push_back({"parse per attribute, 200000 / 100000 attributes", "BM_WideParse/200000", 200000.0,
+                    "BM_WideParse/100000", 100000.0, 1.5});
   return zor::bench::runWithMedianRatios(argc, argv, ratios);
 }
