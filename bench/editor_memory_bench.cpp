@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
     double ratio;
   } rows[] = {
       {"resident memory after cycle 8 / after cycle 1", last.resident / first.resident},
+      // The heap keeps pages freed in the first cycles for the next ones: the process
+      // settles a cycle or two later than what it holds.
+      {"resident memory after cycle 8 / after cycle 2", last.resident / figures[1].resident},
       {"heap in use after cycle 8 / after cycle 1", last.heap / first.heap},
       {"document memory after cycle 8 / after cycle 1", last.document / first.document},
   };
