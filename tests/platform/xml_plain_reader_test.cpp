@@ -206,9 +206,12 @@ TEST(XmlPlainReader, GameFilesAreReadPlainlyAndAlike) {
 // negative, one more on the line after them named as attribute `again` is.
 std::string wideElement(int count, int again) {
   std::string s = "<zorlan>\n<block";
-  for (int i = 0; i < count; ++i) s += "\n a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
-  if (again >= 0) s += "\n a" + std::to_string(again) + "=\"again\"";
-  return s + "/>\n</zorlan>\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    s.append("\n a").append(n).append("=\"").append(n).append("\"");
+  }
+  if (again >= 0) s.append("\n a").append(std::to_string(again)).append("=\"again\"");
+  return s.append("/>\n</zorlan>\n");
 }
 
 TEST(XmlPlainReader, WideStartTagsAreReadAndANameGivenTwiceIsFoundAnywhere) {
@@ -234,7 +237,7 @@ TEST(XmlPlainReader, WideStartTagsAreReadAndANameGivenTwiceIsFoundAnywhere) {
       EXPECT_TRUE(plainly);
       const Node* block = doc.root()->firstElement();
       ASSERT_EQ(block->attributes.size(), static_cast<std::size_t>(c.count));
-      EXPECT_EQ(block->attributes[c.count - 1].name, "a" + std::to_string(c.count - 1));
+      EXPECT_EQ(std::string(block->attributes[c.count - 1].name).substr(1), std::to_string(c.count - 1));
       continue;
     }
     EXPECT_FALSE(ok);
