@@ -42,9 +42,18 @@ namespace zor::xml {
 // Store: the memory of one document.
 //
 // Strings, attribute arrays and nodes are carved from large chunks that are
-// only freed with the document. Names are interned, so that the many elements
-// and attributes of one name share it. A removed node goes to a free list (and
-// is poisoned under AddressSanitizer, which then reports any later use).
+// only given back with the document. Names are interned, so that the many
+// elements and attributes of one name share it, and kept while the document
+// lives. Every other piece is freed when nothing holds it any more - a removed
+// node with its text and attributes, a value that is set anew, an attribute
+// array that grows - into lists by size that the next pieces of that size are
+// taken from (a freed piece is poisoned under AddressSanitizer, which then
+// reports any later use). So a document edited for a long time holds about what
+// its content needs, not everything it ever held.
+//
+// An attribute array starts with a header: how many elements share it (a copy
+// made within the document shares its original's until either is changed) and
+// how many attributes it has room for. The values in an array belong to it alone.
 
 // A chunk of the arena. A very large one starts on a large-page boundary and
 // asks for large pages: a document of tens of megabytes then costs a few page
@@ -94,6 +103,42 @@ struct Store {
 
   std::vector<Node*> freeNodes;
 
+  // Freed strings by their length and attribute arrays by their capacity.
+  class FreePieces {
+   public:
+    void* take(std::size_t size) {
+      std::vector<void*>* list = listOf(size, false);
+      if (list == nullptr || list->empty()) return nullptr;
+      void* p = list->back();
+      list->pop_back();
+      --count_;
+      return p;
+    }
+    void put(void* p, std::size_t size) {
+      listOf(size, true)->push_back(p);
+      ++count_;
+    }
+    bool empty() const { return count_ == 0; }
+
+   private:
+    static constexpr std::size_t kSmall = 64;
+    std::vector<void*>* listOf(std::size_t size, bool make) {
+      if (size < kSmall) return &small_[size];
+      if (!make) {
+        auto it = large_.find(size);
+        return it == large_.end() ? nullptr : &it->second;
+      }
+      return &large_[size];
+    }
+    std::array<std::vector<void*>, kSmall> small_;
+    std::unordered_map<std::size_t, std::vector<void*>> large_;
+    std::size_t count_ = 0;
+  };
+  FreePieces freeStrings;
+  FreePieces freeArrays;
+  std::size_t freeBytes = 0;  // in all the free lists, nodes included
+  std::size_t takenBytes = 0;  // in all the chunks
+
   // Element IDs seen by the parse: the lower-cased ID of each element that has
   // one, to the first such element in document order. Valid until the tree or
   // an ID attribute is changed; lookups walk the tree after that.
@@ -118,6 +163,7 @@ struct Store {
       chunks.push_back(std::make_unique<Chunk>(size));
       cursor = chunks.back()->bytes();
       left = chunks.back()->size();
+      takenBytes += left;
       nextChunk = std::min<std::size_t>(size * 2, std::size_t{16} << 20);
       pad = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(cursor)) & (align - 1);
     }
@@ -132,24 +178,48 @@ struct Store {
   // memory is new to the process, and filling it costs a page fault for every page
   // of it: from a few megabytes on it sits on large pages.
   static constexpr std::size_t kLargeReserve = std::size_t{4} << 20;
+  // Freed pieces are used first: while they hold about as much, nothing is readied.
   void reserve(std::size_t bytes) {
-    if (bytes <= left) return;
+    if (bytes <= left || bytes <= left + freeBytes) return;
     std::size_t size = std::max(nextChunk, bytes);
     chunks.push_back(std::make_unique<Chunk>(size, kLargeReserve));
     cursor = chunks.back()->bytes();
     left = chunks.back()->size();
+    takenBytes += left;
     nextChunk = std::min<std::size_t>(size * 2, std::size_t{16} << 20);
+  }
+
+  // Room for a string of `size` bytes: a freed one of that length, else new.
+  char* newString(std::size_t size) {
+    if (!freeStrings.empty()) {
+      if (void* p = freeStrings.take(size)) {
+        freeBytes -= size;
+        ZOR_UNPOISON(p, size);
+        return static_cast<char*>(p);
+      }
+    }
+    return static_cast<char*>(allocate(size, 1));
+  }
+
+  // Frees a string this store made that nothing else holds.
+  void freeString(Str s) {
+    if (s.empty()) return;
+    char* p = const_cast<char*>(s.data());
+    ZOR_POISON(p, s.size());
+    freeStrings.put(p, s.size());
+    freeBytes += s.size();
   }
 
   Str copy(std::string_view s) {
     if (s.empty()) return Str();
-    char* p = static_cast<char*>(allocate(s.size(), 1));
+    char* p = newString(s.size());
     std::memcpy(p, s.data(), s.size());
     return Str(std::string_view(p, s.size()));
   }
 
   // A copy of a NUL-terminated string, measured while it is copied.
   Str copy(const char* s) {
+    if (!freeStrings.empty()) return copy(std::string_view(s));
     char* start = cursor;
     std::size_t room = left;
     std::size_t n = 0;
@@ -236,8 +306,76 @@ struct Store {
     }
   }
 
-  Attribute* newAttributes(std::size_t count) {
-    return static_cast<Attribute*>(allocate(count * sizeof(Attribute), alignof(Attribute)));
+  struct ArrayHeader {
+    std::uint32_t shares;    // the elements whose attributes these are
+    std::uint32_t capacity;  // attributes there is room for
+  };
+  static_assert(sizeof(ArrayHeader) % alignof(Attribute) == 0);
+  static ArrayHeader* headerOf(const Attribute* items) {
+    return reinterpret_cast<ArrayHeader*>(const_cast<Attribute*>(items)) - 1;
+  }
+  static constexpr std::size_t arrayBytes(std::size_t capacity) {
+    return sizeof(ArrayHeader) + capacity * sizeof(Attribute);
+  }
+
+  // An array with room for `capacity` attributes, held by one element.
+  Attribute* newAttributes(std::size_t capacity) {
+    void* p = nullptr;
+    if (!freeArrays.empty() && (p = freeArrays.take(capacity)) != nullptr) {
+      freeBytes -= arrayBytes(capacity);
+      ZOR_UNPOISON(p, arrayBytes(capacity));
+    } else {
+      p = allocate(arrayBytes(capacity), alignof(Attribute));
+    }
+    ArrayHeader* header = static_cast<ArrayHeader*>(p);
+    header->shares = 1;
+    header->capacity = static_cast<std::uint32_t>(capacity);
+    return reinterpret_cast<Attribute*>(header + 1);
+  }
+
+  // Frees an array (not the values in it).
+  void freeArray(Attribute* items) {
+    ArrayHeader* header = headerOf(items);
+    const std::size_t capacity = header->capacity;
+    ZOR_POISON(header, arrayBytes(capacity));
+    freeArrays.put(header, capacity);
+    freeBytes += arrayBytes(capacity);
+  }
+
+  // The element of `list` no longer holds its attributes: the last to hold them
+  // frees them with their values.
+  void releaseAttributes(AttributeList& list) {
+    if (list.items_ != nullptr) {
+      ArrayHeader* header = headerOf(list.items_);
+      if (--header->shares == 0) {
+        for (std::uint32_t i = 0; i < list.size_; ++i) freeString(list.items_[i].value);
+        freeArray(list.items_);
+      }
+    }
+    list.items_ = nullptr;
+    list.size_ = list.capacity_ = 0;
+  }
+
+  // Makes the attributes of `list` its element's own, with room for `room` of them
+  // at least: an array shared with other elements is copied, values and all; the
+  // array of an element that was its last sharer is taken back as it is.
+  void ownAttributes(AttributeList& list, std::uint32_t room) {
+    ArrayHeader* header = list.items_ != nullptr ? headerOf(list.items_) : nullptr;
+    if (list.capacity_ < list.size_ && header->shares == 1) list.capacity_ = header->capacity;
+    const bool own = list.capacity_ >= list.size_ && list.items_ != nullptr;
+    if (own && room <= list.capacity_) return;
+    const std::uint32_t capacity = std::max(room, list.size_);
+    Attribute* items = newAttributes(capacity);
+    if (own) {  // grows: the values move to the new array
+      std::copy(list.items_, list.items_ + list.size_, items);
+      freeArray(list.items_);
+    } else {
+      for (std::uint32_t i = 0; i < list.size_; ++i)
+        items[i] = Attribute{list.items_[i].name, copy(list.items_[i].value)};
+      if (header != nullptr) --header->shares;
+    }
+    list.items_ = items;
+    list.capacity_ = capacity;
   }
 
   Node* newNode(NodeType type) {
@@ -245,6 +383,7 @@ struct Store {
     if (!freeNodes.empty()) {
       p = freeNodes.back();
       freeNodes.pop_back();
+      freeBytes -= sizeof(Node);
       ZOR_UNPOISON(p, sizeof(Node));
     } else {
       p = allocate(sizeof(Node), alignof(Node));
@@ -267,8 +406,11 @@ struct Store {
       Node* up = n == top ? nullptr : n->parent;
       Node* after = n == top ? nullptr : n->next;
       if (up) up->firstChild = after;
+      freeString(n->text);
+      releaseAttributes(n->attributes);
       ZOR_POISON(n, sizeof(Node));
       freeNodes.push_back(n);
+      freeBytes += sizeof(Node);
       n = after ? after : up;
     }
   }
@@ -347,36 +489,33 @@ static std::uint32_t grownCapacity(std::uint32_t size) { return std::max<std::ui
 void Node::setAttr(std::string_view attrName, std::string_view value) {
   if (isIdName(attrName)) store_->idsChanged();
   AttributeList& list = attributes;
-  const bool shared = list.capacity_ < list.size_;
   for (std::uint32_t i = 0; i < list.size_; ++i) {
     if (list.items_[i].name == attrName) {
-      if (shared) {
-        Attribute* items = store_->newAttributes(list.size_);
-        std::copy(list.items_, list.items_ + list.size_, items);
-        list.items_ = items;
-        list.capacity_ = list.size_;
-      }
+      store_->ownAttributes(list, list.size_);
+      // The new value is made before the old one is freed: it may be made from it.
+      const Str old = list.items_[i].value;
       list.items_[i].value = store_->copy(value);
+      store_->freeString(old);
       return;
     }
   }
-  if (list.size_ >= list.capacity_) {
-    const std::uint32_t capacity = grownCapacity(list.size_);
-    Attribute* items = store_->newAttributes(capacity);
-    std::copy(list.items_, list.items_ + list.size_, items);
-    list.items_ = items;
-    list.capacity_ = capacity;
-  }
-  list.items_[list.size_++] = Attribute{store_->intern(attrName), store_->copy(value)};
+  const Str newName = store_->intern(attrName);
+  const Str newValue = store_->copy(value);
+  store_->ownAttributes(list, list.size_ < list.capacity_ ? list.size_ + 1 : grownCapacity(list.size_));
+  list.items_[list.size_++] = Attribute{newName, newValue};
 }
 
 std::size_t Node::setAttrBytes(std::string_view attrName, std::size_t valueBytes) const {
   const bool shared = attributes.capacity_ < attributes.size_;
-  if (findAttr(attrName) != nullptr)
-    return valueBytes + (shared ? attributes.size_ * sizeof(Attribute) + alignof(Attribute) : 0);
+  std::size_t ownCopy = 0;  // an array of its own, with its values
+  if (shared) {
+    ownCopy = Store::arrayBytes(attributes.size_) + alignof(Attribute);
+    for (const Attribute& a : attributes) ownCopy += a.value.size();
+  }
+  if (findAttr(attrName) != nullptr) return valueBytes + ownCopy;
   std::size_t bytes = valueBytes + attrName.size();  // the name as if new
   if (attributes.size_ >= attributes.capacity_)
-    bytes += grownCapacity(attributes.size_) * sizeof(Attribute) + alignof(Attribute);
+    bytes += ownCopy + Store::arrayBytes(grownCapacity(attributes.size_)) + alignof(Attribute);
   return bytes;
 }
 
@@ -385,15 +524,8 @@ bool Node::removeAttr(std::string_view attrName) {
   AttributeList& list = attributes;
   for (std::uint32_t i = 0; i < list.size_; ++i) {
     if (list.items_[i].name != attrName) continue;
-    if (list.capacity_ < list.size_) {  // shared: the others into an array of its own
-      const std::uint32_t size = list.size_ - 1;
-      Attribute* items = size ? store_->newAttributes(size) : nullptr;
-      std::copy(list.items_, list.items_ + i, items);
-      std::copy(list.items_ + i + 1, list.items_ + list.size_, items + i);
-      list.items_ = items;
-      list.size_ = list.capacity_ = size;
-      return true;
-    }
+    store_->ownAttributes(list, list.size_);
+    store_->freeString(list.items_[i].value);
     std::copy(list.items_ + i + 1, list.items_ + list.size_, list.items_ + i);
     --list.size_;
     return true;
@@ -403,7 +535,11 @@ bool Node::removeAttr(std::string_view attrName) {
 
 void Node::setName(std::string_view newName) { name = store_->intern(newName); }
 
-void Node::setText(std::string_view newText) { text = store_->copy(newText); }
+void Node::setText(std::string_view newText) {
+  const Str old = text;
+  text = store_->copy(newText);
+  store_->freeString(old);
+}
 
 Node* Node::firstElement() const {
   for (Node* c = firstChild; c; c = c->next)
@@ -549,7 +685,7 @@ std::size_t Document::copyBytes(const Node* source) {
     // Each piece with room for its alignment; names counted as if new.
     bytes += sizeof(Node) + alignof(Node) + n->name.size() + n->text.size();
     if (!n->attributes.empty()) {
-      bytes += n->attributes.size() * sizeof(Attribute) + alignof(Attribute);
+      bytes += Store::arrayBytes(n->attributes.size()) + alignof(Attribute);
       for (const Attribute& a : n->attributes) bytes += a.name.size() + a.value.size();
     }
   });
@@ -563,7 +699,7 @@ std::size_t Document::copyBytesHere(const Node* source) const {
   forEachInSubtree(source, [&bytes, here](const Node* n) {
     bytes += sizeof(Node) + alignof(Node) + n->name.size() + n->text.size();
     if (n->store_ != here && !n->attributes.empty()) {
-      bytes += n->attributes.size() * sizeof(Attribute) + alignof(Attribute);
+      bytes += Store::arrayBytes(n->attributes.size()) + alignof(Attribute);
       for (const Attribute& a : n->attributes) bytes += a.name.size() + a.value.size();
     }
   });
@@ -585,6 +721,7 @@ Node* Document::copyNode(const Node* source) {
       // is never changed in place) until either element changes them.
       AttributeList& original = const_cast<Node*>(from)->attributes;
       original.capacity_ = 0;
+      ++Store::headerOf(original.items_)->shares;
       n->attributes = original;
     } else if (!fromList.empty()) {
       AttributeList& list = n->attributes;
@@ -642,6 +779,15 @@ void Document::removeNode(Node* node) {
   if (!node || node->type == NodeType::Document || node->store_ != store_.get()) return;
   unlink(node);
   store_->freeTree(node);
+}
+
+Document::Memory Document::memory() const {
+  Memory m;
+  if (store_) {
+    m.bytes = store_->takenBytes;
+    m.spare = store_->freeBytes + store_->left;
+  }
+  return m;
 }
 
 void Document::insertBefore(Node* parent, Node* child, Node* before) {
@@ -1042,6 +1188,12 @@ struct PlainReader {
   };
   std::vector<Pending> pending;
 
+  // The names of a start tag's attributes, once it has many: a set by address (names
+  // are interned, so equal names are one text), open addressing, power-of-two size.
+  static constexpr std::size_t kFewAttributes = 16;
+  std::vector<const char*> nameSet;
+  std::size_t nameSetCount = 0;
+
   PlainReader(Store& s, Node* doc, std::string_view bytes)
       : store(s), document(doc), p(bytes.data()), end(bytes.data() + bytes.size()), lineCountedTo(bytes.data()) {}
 
@@ -1213,6 +1365,44 @@ struct PlainReader {
     return n == 0 ? Str() : Str(std::string_view(out, n));
   }
 
+  // Adds a name to the set; false when it was there already.
+  bool addToNameSet(const char* name) {
+    if ((nameSetCount + 1) * 2 > nameSet.size()) {
+      std::vector<const char*> old(nameSet.size() * 2, nullptr);
+      old.swap(nameSet);
+      nameSetCount = 0;
+      for (const char* n : old)
+        if (n != nullptr) addToNameSet(n);
+    }
+    const std::size_t mask = nameSet.size() - 1;
+    const std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+      const char*& slot = nameSet[i];
+      if (slot == name) return false;
+      if (slot == nullptr) {
+        slot = name;
+        ++nameSetCount;
+        return true;
+      }
+    }
+  }
+
+  // Whether an attribute read before in this start tag has the name: a few are
+  // compared in turn, past them the names go to the set.
+  bool repeated(const Str& name) {
+    if (pending.size() < kFewAttributes) {
+      for (const Pending& before : pending)
+        if (before.name.data() == name.data()) return true;
+      return false;
+    }
+    if (pending.size() == kFewAttributes) {
+      nameSet.assign(4 * kFewAttributes, nullptr);
+      nameSetCount = 0;
+      for (const Pending& before : pending) addToNameSet(before.name.data());
+    }
+    return !addToNameSet(name.data());
+  }
+
   // A start tag from its "<"; the new element is linked below `current`.
   bool startTag(Node*& current, int& depth) {
     const char* at = p;
@@ -1244,8 +1434,7 @@ struct PlainReader {
       if (p >= end || (*p != '"' && *p != '\'')) return false;
       Pending a;
       a.name = store.intern(attrName);
-      for (const Pending& before : pending)
-        if (before.name.data() == a.name.data()) return false;  // twice the same name
+      if (repeated(a.name)) return false;  // twice the same name
       if (!value(a)) return false;
       pending.push_back(a);
     }

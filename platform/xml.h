@@ -8,9 +8,10 @@
 // normalised otherwise).
 //
 // Storage: a document keeps its strings, attribute arrays and nodes in one arena
-// that is freed at once with the document. Element and attribute names are
-// shared. Strings set by editing are added to the arena; removed nodes go back
-// to the document for reuse at once.
+// that is given back at once with the document. Element and attribute names are
+// shared. A removed node, with its text and attributes, a replaced value or text
+// and an outgrown attribute array go back to the document at once, for the next
+// pieces of their size.
 #pragma once
 
 #include <cstddef>
@@ -77,6 +78,7 @@ class AttributeList {
  private:
   friend class Node;
   friend class Document;
+  friend struct Store;
   friend struct ParseState;
   friend struct PlainReader;
   Attribute* items_ = nullptr;
@@ -207,9 +209,18 @@ class Document {
   // an indented document's lines whole.
   static Node* leadingBlanks(Node* node);
   // Takes a node of this document out of the tree and frees it and everything
-  // below it; pointers to them are invalid afterwards. Does nothing for the
-  // document node or a node of another document.
+  // below it, with their text and attributes; pointers to them (and views of
+  // their text) are invalid afterwards. Does nothing for the document node or a
+  // node of another document.
   void removeNode(Node* node);
+
+  // The memory the document holds for its content: all it took (`bytes`), and how
+  // much of that is free for the next pieces (`spare`). For tests and benchmarks.
+  struct Memory {
+    std::size_t bytes = 0;
+    std::size_t spare = 0;
+  };
+  Memory memory() const;
 
   // Writing. Text and attribute values are escaped as needed. A name that is
   // not an XML name, a character XML cannot hold (or bytes that are not UTF-8),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/address_table.h"
+#include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
 #include "editor/core/element_lines.h"
 
@@ -115,12 +116,29 @@ int removeObjects(Editor& editor, const std::vector<EditorObject*>& records, boo
   list.resize(kept);
   if (deleteElement) {
     // Taking elements out commutes: they go in the order they lie in memory, each
-    // with the indentation of its line when the line goes with it.
+    // with the indentation of its line when the line goes with it. Then an element
+    // goes back to the document's memory with its content, unless the undo step
+    // names it: a step of deleted objects keeps their text and puts copies back, any
+    // other step checks that its elements are still in the zone.
     sortByAddress(elements, [](const xml::Node* node) { return node; });
     for (const xml::Node* node : elements)
       if (zone.insertedBlockNode == node) zone.insertedBlockNode = nullptr;
     if (editor.game.document != nullptr) {
-      unlinkElementsWithLines(*editor.game.document, elements);
+      xml::Document& document = *editor.game.document;
+      unlinkElementsWithLines(document, elements);
+      AddressSet named;
+      if (zone.undoKind != undo::Deleted)
+        for (const UndoEntry& e : zone.undoEntries)
+          if (e.element != nullptr) named.emplace(e.element);
+      const bool lastScript = editor.script.element != nullptr;
+      for (xml::Node* node : elements) {
+        if (named.size() != 0 && named.contains(node)) continue;
+        if (lastScript && editor.script.element == node) {  // its script can no longer be reopened
+          editor.script = {};
+          zone.lastScriptTitle.clear();
+        }
+        document.removeNode(node);
+      }
     } else {
       for (xml::Node* node : elements) xml::Document::unlink(node);
     }

@@ -185,12 +185,13 @@ int undoCreated(Editor& editor) {
     if (EditorObject* record = recordFor(entry, i)) records.push_back(record);
     else bare.push_back(entry.element);
     entry.record = nullptr;
+    entry.element = nullptr;  // goes with its record: the text puts a copy back
   }
   zone.undoTexts = std::move(texts);
   removeObjects(editor, records, true);
   for (xml::Node* element : bare) {
     if (zone.insertedBlockNode == element) zone.insertedBlockNode = nullptr;
-    xml::Document::unlink(element);
+    editor.game.document->removeNode(element);
   }
   return n;
 }

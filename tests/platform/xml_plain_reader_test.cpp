@@ -1,6 +1,7 @@
 // The plain reader of Document::parse against expat alone (parseWithExpat):
 // on every input, the same tree (nodes, names, text, attributes, lines, IDs)
 // or the same error, whichever reader took the document.
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -199,6 +200,51 @@ TEST(XmlPlainReader, GameFilesAreReadPlainlyAndAlike) {
   ASSERT_FALSE(builtin.empty());
   EXPECT_EQ(compareReaders(builtin, &plainly), "");
   EXPECT_TRUE(plainly);
+}
+
+// A start tag of `count` attributes, one a line from line 3, and, when `again` is not
+// negative, one more on the line after them named as attribute `again` is.
+std::string wideElement(int count, int again) {
+  std::string s = "<zorlan>\n<block";
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    s.append("\n a").append(n).append("=\"").append(n).append("\"");
+  }
+  if (again >= 0) s.append("\n a").append(std::to_string(again)).append("=\"again\"");
+  return s.append("/>\n</zorlan>\n");
+}
+
+TEST(XmlPlainReader, WideStartTagsAreReadAndANameGivenTwiceIsFoundAnywhere) {
+  struct Case {
+    int count;
+    int again;  // the attribute whose name comes once more at the end; -1: none
+  };
+  const Case cases[] = {
+      {15, -1}, {16, -1}, {17, -1}, {100000, -1},         // all names differ
+      {15, 0},  {15, 14}, {16, 0},  {16, 15}, {17, 3},   // around where a set takes over
+      {100000, 99999},                                    // at the end of a very wide one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " attributes, again " + std::to_string(c.again));
+    const std::string text = wideElement(c.count, c.again);
+    bool plainly = false;
+    EXPECT_EQ(compareReaders(text, &plainly), "");
+    Document doc;
+    ParseError error;
+    const bool ok = doc.parse(text, &error);
+    if (c.again < 0) {
+      ASSERT_TRUE(ok) << error.message;
+      EXPECT_TRUE(plainly);
+      const Node* block = doc.root()->firstElement();
+      ASSERT_EQ(block->attributes.size(), static_cast<std::size_t>(c.count));
+      EXPECT_EQ(std::string(block->attributes[c.count - 1].name).substr(1), std::to_string(c.count - 1));
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.code, XML_ERROR_DUPLICATE_ATTRIBUTE);
+    EXPECT_EQ(error.message, XML_ErrorString(XML_ERROR_DUPLICATE_ATTRIBUTE));
+    EXPECT_EQ(error.line, c.count + 3);  // the line of the name given twice
+  }
 }
 
 // Documents made from pieces that stand at the edges of what the plain reader

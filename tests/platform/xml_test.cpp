@@ -959,6 +959,73 @@ TEST(XmlCopy, RemovedNodesAreFreedAtOnce) {
   EXPECT_EQ(doc.serialize(), "<a/>");
 }
 
+// Pieces freed by removing nodes, setting values and growing attribute lists serve
+// the next pieces of their size: cycles of edits that leave the document as it was
+// take no more memory after the first, and every element keeps its own content.
+TEST(XmlCopy, FreedPiecesServeTheNextOnes) {
+  std::string text = "<z>";
+  for (int i = 0; i < 300; ++i)
+    text += "<block oname=\"b" + std::to_string(i) + "\" x=\"" + std::to_string(i * 7) + "\"" +
+            (i % 3 == 0 ? "><die><sound num=\"4\"/></die>t" + std::to_string(i) + "</block>" : "/>");
+  text += "</z>";
+  Document doc = parseOk(text);
+  Node* z = doc.root();
+  auto elements = [z] {
+    std::vector<Node*> out;
+    for (Node* c = z->firstElement(); c; c = c->nextElement()) out.push_back(c);
+    return out;
+  };
+  auto cycle = [&] {
+    // Copies within the document (sharing attributes), renamed, then removed.
+    for (Node* c : elements()) {
+      Node* copy = doc.copyNode(c);
+      Document::insertBefore(z, copy, c->next);
+      copy->setAttr("oname", std::string(c->attr("oname")) + "c");
+    }
+    std::vector<Node*> all = elements();
+    for (std::size_t i = 1; i < all.size(); i += 2) doc.removeNode(all[i]);
+    // Values set to others and back, an attribute added and taken away.
+    for (Node* c : elements()) {
+      const std::string x = c->attr("x");
+      c->setAttr("x", "-" + x);
+      c->setAttr("y", "1");
+      c->setAttr("x", x);
+      c->removeAttr("y");
+    }
+    // Every element removed and put back as copies from a document of its text.
+    Document saved = parseOk(Document::serializeNode(z));
+    for (Node* c : elements()) doc.removeNode(c);
+    for (const Node* c = saved.root()->firstChild; c; c = c->next) Document::appendChild(z, doc.copyNode(c));
+  };
+  cycle();
+  EXPECT_EQ(doc.serialize(), text);
+  const Document::Memory after = doc.memory();
+  EXPECT_GT(after.bytes, after.spare);
+  for (int i = 0; i < 5; ++i) {
+    cycle();
+    ASSERT_EQ(doc.serialize(), text);
+    EXPECT_EQ(doc.memory().bytes, after.bytes) << "cycle " << i + 2;
+  }
+  // A copy keeps the values it shared after its original is gone, and an element
+  // that was the last to share an array changes it as its own.
+  Node* first = z->firstElement();
+  Node* copy = doc.copyNode(first);
+  Document::appendChild(z, copy);
+  doc.removeNode(first);
+  copy->setAttr("x", "5");
+  first = z->firstElement();
+  EXPECT_EQ(Document::serializeNode(copy), "<block oname=\"b0\" x=\"5\"><die><sound num=\"4\"/></die>t0</block>");
+  EXPECT_EQ(Document::serializeNode(first), "<block oname=\"b1\" x=\"7\"/>");
+
+#ifdef __SANITIZE_ADDRESS__
+  // A value set anew cannot be read any more through a view of the old one.
+  copy->setAttr("oname", std::string(64, 'n'));
+  const std::string_view old = copy->attr("oname");
+  copy->setAttr("oname", "renamed");
+  EXPECT_DEATH((void)*static_cast<volatile const char*>(old.data() + 32), "use-after-poison");
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Editing after a load
 
