@@ -120,7 +120,14 @@ int ChooserDialog::run(const ChooserRequest& request, wxWindow* mainWindow) {
   keepUnselected_ = request.preselect < 0 || request.preselect >= static_cast<int>(request.items.size());
   if (keepUnselected_) list_->SetSelection(wxNOT_FOUND);
   list_->SetFocus();
-  const int result = ShowModal();
+  int result = wxID_CANCEL;
+  if (request.centreOnDesktop) {
+    result = ShowModal();
+  } else {
+    // Shown again, the window keeps its size and place under a window manager.
+    KeepShownCentred place(this, GetClientSize());
+    result = ShowModal();
+  }
   SetWindowStyleFlag(style);
   return result == wxID_OK ? list_->GetSelection() : -1;
 }
@@ -169,7 +176,13 @@ bool InputDialog::run(const std::string& title, const std::string& prompt, const
   CentreOnParent();
   field_->SelectAll();
   field_->SetFocus();
-  if (ShowModal() != wxID_OK) return false;
+  int shown = wxID_CANCEL;
+  {
+    // Shown again, the window keeps its size and place under a window manager.
+    KeepShownCentred place(this, GetClientSize());
+    shown = ShowModal();
+  }
+  if (shown != wxID_OK) return false;
   if (result) *result = field_->GetValue().utf8_string();
   return true;
 }

@@ -545,17 +545,21 @@ TEST_F(EditorWindowsTest, RebuiltDialogsShowAtTheirSizeEveryTime) {
     Command command;
     wxDialog* dialog;
     const char* name;
+    wxSize least;  // the inner size it is at least shown at
   } dialogs[] = {
-      {Command::ZoneProperties, w.zoneProperties, "Zone Properties"},
-      {Command::NewZone, w.zoneProperties, "New Zone"},
-      {Command::GameProperties, w.gameProperties, "Game Properties"},
-      {Command::GFlagEditor, w.gflagEditor, "GFlag Editor"},
-      {Command::ZFlagEditor, w.zflagEditor, "ZFlag Editor"},
-      {Command::SoundEditor, w.soundEditor, "Sound Editor"},
+      {Command::ZoneProperties, w.zoneProperties, "Zone Properties", {200, 150}},
+      {Command::NewZone, w.zoneProperties, "New Zone", {200, 150}},
+      {Command::GameProperties, w.gameProperties, "Game Properties", {200, 150}},
+      {Command::GFlagEditor, w.gflagEditor, "GFlag Editor", {200, 150}},
+      {Command::ZFlagEditor, w.zflagEditor, "ZFlag Editor", {200, 150}},
+      {Command::SoundEditor, w.soundEditor, "Sound Editor", {200, 150}},
+      // The chooser and the input window serve many commands: one of each shows them.
+      {Command::ChangeZone, w.chooser, "Change Zone (the chooser)", {200, 150}},
+      {Command::InsertLevel, w.input, "Insert Level (the input window)", {200, 60}},
   };
   for (const auto& d : dialogs) {
     wxSize first;
-    for (int showing = 1; showing <= 3; ++showing) {
+    for (int showing = 1; showing <= 4; ++showing) {
       SCOPED_TRACE(std::string(d.name) + ", showing " + std::to_string(showing));
       bool looked = false;
       whenShown(d.dialog, [&] {
@@ -568,8 +572,8 @@ TEST_F(EditorWindowsTest, RebuiltDialogsShowAtTheirSizeEveryTime) {
         gdk_window_get_frame_extents(gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle())), &main);
         const wxSize inner = d.dialog->GetClientSize();
         EXPECT_EQ(gdk_window_get_width(gdk), inner.x);
-        EXPECT_GT(inner.x, 200);
-        EXPECT_GT(inner.y, 150);
+        EXPECT_GT(inner.x, d.least.x);
+        EXPECT_GT(inner.y, d.least.y);
         if (showing == 1) first = inner;
         EXPECT_EQ(inner, first);
         EXPECT_NEAR(shown.x + shown.width / 2, main.x + main.width / 2, 2);
