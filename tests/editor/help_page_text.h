@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace zor::testing {
 
 // The text between each `open` and the next `close`.
@@ -17,6 +19,15 @@ inline std::vector<std::string> between(const std::string& text, const std::stri
     at = end;
   }
   return out;
+}
+
+// The text of HTML with its character references for markup undone.
+inline std::string unescapeHtml(std::string s) {
+  s = text::replaceAll(s, "&lt;", "<");
+  s = text::replaceAll(s, "&gt;", ">");
+  s = text::replaceAll(s, "&quot;", "\"");
+  s = text::replaceAll(s, "&#x27;", "'");
+  return text::replaceAll(s, "&amp;", "&");
 }
 
 }  // namespace zor::testing

@@ -27,6 +27,7 @@ namespace zor {
 namespace {
 
 using zor::testing::between;
+using zor::testing::unescapeHtml;
 
 struct Example {
   std::string page;
@@ -35,14 +36,6 @@ struct Example {
 };
 
 void PrintTo(const Example& e, std::ostream* os) { *os << e.page << ", example " << e.number; }
-
-std::string unescapeHtml(std::string s) {
-  s = text::replaceAll(s, "&lt;", "<");
-  s = text::replaceAll(s, "&gt;", ">");
-  s = text::replaceAll(s, "&quot;", "\"");
-  s = text::replaceAll(s, "&#x27;", "'");
-  return text::replaceAll(s, "&amp;", "&");
-}
 
 std::vector<Example> pageExamples() {
   std::vector<Example> out;

@@ -53,6 +53,14 @@ class EditingTest : public CanvasTest {
     mouse(CanvasMouseKind::LeftDown, kW / 2, kH / 2);
     mouse(CanvasMouseKind::LeftUp, kW / 2, kH / 2);
   }
+  // The game as a save would write it now.
+  std::string savedText() {
+    const std::string saved = temp / "saved.zorlan";
+    std::string text;
+    EXPECT_TRUE(writeGameFile(editor, saved, false));
+    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
+    return text;
+  }
 };
 
 // Each command on one selected object, by its effect on the element.
@@ -479,13 +487,6 @@ TEST_F(EditingTest, DeletedObjectsTakeTheirLinesAndComeBackOnLinesOfTheirOwn) {
     return text + "  </zone>\n</zorlan>";
   };
   const std::string path = temp / "g.zorlan";
-  const std::string saved = temp / "saved.zorlan";
-  auto savedText = [&] {
-    std::string text;
-    EXPECT_TRUE(writeGameFile(editor, saved, false));
-    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
-    return text;
-  };
   struct Case {
     const char* what;
     std::vector<const char*> chosen;
@@ -526,13 +527,6 @@ TEST_F(EditingTest, DeletedObjectsTakeTheirLinesAndComeBackOnLinesOfTheirOwn) {
 
 TEST_F(EditingTest, ObjectsAddedWithNothingBeforeThemStartALineOfTheirOwn) {
   const std::string path = temp / "g.zorlan";
-  const std::string saved = temp / "saved.zorlan";
-  auto savedText = [&] {
-    std::string text;
-    EXPECT_TRUE(writeGameFile(editor, saved, false));
-    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
-    return text;
-  };
   const std::string head = "<zorlan version=\"1\">\n  <zone id=\"z\">\n    " + std::string(kLevels) + "\n";
   const std::string tail = "  </zone>\n</zorlan>";
   const std::string block = "<block x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";

@@ -39,14 +39,7 @@ std::vector<std::string> dispatchedStatements() {
 }
 
 using zor::testing::between;
-
-std::string unescapeHtml(std::string s) {
-  s = text::replaceAll(s, "&lt;", "<");
-  s = text::replaceAll(s, "&gt;", ">");
-  s = text::replaceAll(s, "&quot;", "\"");
-  s = text::replaceAll(s, "&#x27;", "'");
-  return text::replaceAll(s, "&amp;", "&");
-}
+using zor::testing::unescapeHtml;
 
 // A statement's section: from its heading to the next heading.
 std::string sectionOf(const std::string& page, const std::string& name) {
