@@ -198,8 +198,16 @@ bool runGFlagEditorWindow(wxDialog* dialog, EditorPort& port, GFlagList& flags, 
   addButtons(dialog, layout, 470, 255);
   dialog->SetClientSize(layout.apply(360, 515));
   list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&port, &flags, list](wxListEvent& event) {
-    activateGFlagRow(port, flags, static_cast<int>(event.GetIndex()));
+    const long row = event.GetIndex();
+    activateGFlagRow(port, flags, static_cast<int>(row));
     fillGFlagRows(list, flags);
+    // Filling anew drops the selection and scrolls to the top: the row acted on
+    // stays the selected one, in view.
+    if (row >= 0 && row < list->GetItemCount()) {
+      list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      list->EnsureVisible(row);
+    }
   });
   const bool confirmed = showWithList(dialog, list, [&flags, list](int row) {
     clearGFlagRow(flags, row);

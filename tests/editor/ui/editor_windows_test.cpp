@@ -69,6 +69,16 @@ class TestPort : public WxPort {
     messages.push_back(text);
     return Answer::No;
   }
+  // When set, one-line inputs are only recorded and answered with this text.
+  const char* promptAnswer = nullptr;
+  std::vector<std::string> prompts;
+  bool promptForText(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                     int fieldFlags, std::string* result) override {
+    if (!promptAnswer) return WxPort::promptForText(title, prompt, defaultText, fieldFlags, result);
+    prompts.push_back(title);
+    *result = promptAnswer;
+    return true;
+  }
 };
 
 const char* kGame = R"(<zorlan version="1" gtitle="Layout">
@@ -534,6 +544,56 @@ TEST_F(EditorWindowsTest, GFlagRowsHaveChecksTheAddingRowNone) {
   ASSERT_GT(flags.rows.size(), 3u);
   EXPECT_TRUE(flags.rows[3].checked);
   EXPECT_FALSE(flags.rows[2].checked);
+}
+
+// A row renamed by a double-click stays selected and in view, far down the list too.
+TEST_F(EditorWindowsTest, RenamedFlagRowStaysSelectedInView) {
+  const struct {
+    Command command;
+    wxDialog* dialog;
+    const char* prompt;
+  } editors[] = {
+      {Command::GFlagEditor, port.windows.gflagEditor, "GFlag 25 Name"},
+      {Command::ZFlagEditor, port.windows.zflagEditor, "ZFlag 25 Name"},
+  };
+  constexpr int kRow = 25;
+  port.promptAnswer = "far down";
+  for (const auto& e : editors) {
+    SCOPED_TRACE(e.prompt);
+    port.prompts.clear();
+    bool looked = false;
+    whenShown(e.dialog, [&] {
+      looked = true;
+      wxListCtrl* list = nullptr;
+      for (wxWindow* child : e.dialog->GetChildren()) {
+        if (auto* l = dynamic_cast<wxListCtrl*>(child)) list = l;
+      }
+      ASSERT_NE(list, nullptr);
+      ASSERT_LT(list->GetCountPerPage(), kRow);
+      list->EnsureVisible(kRow);
+      settle();
+      wxRect row;
+      ASSERT_TRUE(list->GetItemRect(kRow, row));
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(list->ClientToScreen(wxPoint(row.x + list->GetColumnWidth(0) + 40, row.y + row.height / 2)));
+      mouse.MouseDblClick();
+      settle();
+      ASSERT_EQ(port.prompts, std::vector<std::string>{e.prompt});
+      EXPECT_EQ(list->GetItemText(kRow, 2), "far down");
+      std::vector<long> selected;
+      for (long i = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+           i = list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        selected.push_back(i);
+      }
+      EXPECT_EQ(selected, std::vector<long>{kRow});
+      EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), kRow);
+      const long top = list->GetTopItem();
+      EXPECT_LE(top, kRow);
+      EXPECT_GT(top + list->GetCountPerPage(), kRow);
+    });
+    dispatchCommand(editor, *frame, e.command);
+    EXPECT_TRUE(looked);
+  }
 }
 
 // Zone, game, flag and sound windows are made anew each time they are shown: each
