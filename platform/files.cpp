@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zor::files {
@@ -33,6 +35,7 @@ struct Steps {
   void begin(WriteStep step) const {
     if (seam != nullptr && seam->beforeStep) seam->beforeStep(step);
   }
+  bool noLocks() const { return seam != nullptr && seam->noLocks; }
   std::size_t room(WriteStep step, uint64_t offset, std::size_t count) const {
     if (seam == nullptr || !seam->room) return count;
     return std::min(count, seam->room(step, offset, count));
@@ -88,10 +91,37 @@ bool copyContent(const Steps& steps, WriteStep step, int from, int to, uint64_t&
   }
 }
 
-// Opens a new, unique file beside the target; the name starts with "." and the
-// target's name so that it is easy to recognise and never clashes with it, and
-// names the process writing it: ".NAME.pPID.XXXXXXXX.part".
-int openTemporary(const std::string& target, std::string& tempPath, int& err) {
+// Makes `path` exclusively and takes its lock, which this writer holds for as
+// long as the file is in its hands: a clean-up leaves a locked file alone. A
+// clean-up that took the file in the moment between the two may remove it;
+// then the name is made again.
+int createLocked(const Steps& steps, const std::string& path, int& err) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      err = errno;
+      return -1;
+    }
+    if (!steps.noLocks()) {
+      // Where the file system has no locks, the process number in the name
+      // tells the clean-up instead.
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  err = EAGAIN;
+  return -1;
+}
+
+// Opens a new, unique, locked file beside the target; the name starts with "."
+// and the target's name so that it is easy to recognise and never clashes with
+// it, and names the process writing it: ".NAME.pPID.XXXXXXXX" (the stem) and
+// `ending` (".part").
+int openTemporary(const Steps& steps, const std::string& target, const char* ending, std::string& stem,
+                  std::string& tempPath, int& err) {
   static std::atomic<uint32_t> counter{0};
   const std::string folder = folderPart(target);
   const std::string name = fileName(target);
@@ -100,13 +130,11 @@ int openTemporary(const std::string& target, std::string& tempPath, int& err) {
     uint64_t tag = stamp ^ (static_cast<uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1);
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(tag & 0xFFFFFFFFu) ^ static_cast<unsigned>(tag >> 32));
-    tempPath = folder + "." + name + ".p" + std::to_string(::getpid()) + "." + suffix + ".part";
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    stem = folder + "." + name + ".p" + std::to_string(::getpid()) + "." + suffix;
+    tempPath = stem + ending;
+    const int fd = createLocked(steps, tempPath, err);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      err = errno;
-      return -1;
-    }
+    if (err != EEXIST) return -1;
   }
   err = EEXIST;
   return -1;
@@ -208,18 +236,30 @@ std::string linkTarget(const std::string& path) {
   return path;
 }
 
-// Flushes a written file to the disk and closes it; false (with `err`) when the
-// write before (`ok` false), the flush or the close failed.
-bool syncAndClose(int fd, bool ok, int& err) {
+// Flushes a written file to the disk; false (with `err`) when the write before
+// (`ok` false) or the flush failed.
+bool syncFile(int fd, bool ok, int& err) {
   if (ok && ::fsync(fd) != 0) {
     err = errno;
     ok = false;
   }
+  return ok;
+}
+
+// Flushes a written file to the disk and closes it; false (with `err`) when the
+// write before (`ok` false), the flush or the close failed.
+bool syncAndClose(int fd, bool ok, int& err) {
+  ok = syncFile(fd, ok, err);
   if (::close(fd) != 0 && ok) {
     err = errno;
     ok = false;
   }
   return ok;
+}
+
+void closeFile(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 void fail(WriteError& error, const std::string& text, int err) {
@@ -235,30 +275,161 @@ bool cannotBeWritten(const std::string& path, const struct stat& st) {
   return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
-// The name a kept copy of the old content takes: the temporary's with ".old"
-// for ".part".
-std::string keptName(const std::string& temporary) {
-  return temporary.substr(0, temporary.size() - std::string_view(".part").size()) + ".old";
+// Room for `size` bytes of a file from its start, where the file system can
+// say: a full disk then fails here, before the file is touched.
+bool reserve(int fd, uint64_t size, int& err) {
+  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return true;
+  err = errno;
+  return false;
 }
 
-// Writes the kept copy back over the file in place (every name of it sees it)
-// and flushes it. The copy itself stays.
-bool putBack(const Steps& steps, const std::string& kept, const std::string& path, int& err) {
-  const int from = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (from < 0) {
+// Which file a path is (device and inode).
+struct Identity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st) {
+  return Identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// The copy of the new content a rewrite in place keeps starts with a line that
+// names the file it rewrites: "rewrite DEVICE INODE".
+constexpr std::string_view kNewHead = "rewrite ";
+
+std::string newCopyHead(const Identity& of) {
+  return std::string(kNewHead) + std::to_string(of.device) + " " + std::to_string(of.inode) + "\n";
+}
+
+// Reads the head of a copy of new content; `start` receives where the content
+// begins.
+bool readNewCopyHead(int fd, Identity& of, uint64_t& start) {
+  char buffer[64];
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, buffer, sizeof buffer, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  const std::string_view text(buffer, static_cast<std::size_t>(n));
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos || text.substr(0, kNewHead.size()) != kNewHead) return false;
+  const std::string_view numbers = text.substr(kNewHead.size(), end - kNewHead.size());
+  const std::size_t space = numbers.find(' ');
+  if (space == std::string_view::npos) return false;
+  auto number = [](std::string_view digits, uint64_t& value) {
+    if (digits.empty() || digits.size() > 20) return false;
+    value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+  };
+  if (!number(numbers.substr(0, space), of.device) || !number(numbers.substr(space + 1), of.inode)) return false;
+  start = end + 1;
+  return true;
+}
+
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+ssize_t readAt(int fd, char* to, std::size_t count, uint64_t offset) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, to + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// What a file holds against the two contents of a rewrite in place: the old
+// one, the new one, what the rewrite (and a put-back after it) could have left
+// when cut off at any byte, or anything else.
+enum class Left { Old, New, Cut, Other };
+
+// A rewrite writes the new content from the start over the old one, then cuts
+// the file to the new length; a put-back writes the old content from the start
+// over that, then cuts the file to the old length. Whatever point either is
+// stopped at, the file holds the old content's bytes up to some place, the new
+// content's from there to a second place, and the old content's again to its
+// end, each at its own offset.
+Left whatTheRewriteLeft(int file, int oldCopy, int newCopy, uint64_t newStart) {
+  struct stat fileStat{};
+  struct stat oldStat{};
+  struct stat newStat{};
+  if (::fstat(file, &fileStat) != 0 || ::fstat(oldCopy, &oldStat) != 0 || ::fstat(newCopy, &newStat) != 0) {
+    return Left::Other;
+  }
+  const uint64_t size = static_cast<uint64_t>(fileStat.st_size);
+  const uint64_t oldSize = static_cast<uint64_t>(oldStat.st_size);
+  const uint64_t newEnd = static_cast<uint64_t>(newStat.st_size);
+  if (newEnd < newStart) return Left::Other;
+  const uint64_t newSize = newEnd - newStart;
+  bool sameAsOld = size == oldSize;
+  bool sameAsNew = size == newSize;
+  int run = 0;  // 0: the old content's first bytes, 1: the new content's, 2: the old content's again
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::vector<char> here(kChunk), old(kChunk), fresh(kChunk);
+  for (uint64_t at = 0; at < size;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(kChunk, size - at));
+    const ssize_t got = readAt(file, here.data(), count, at);
+    if (got != static_cast<ssize_t>(count)) return Left::Other;
+    const std::size_t oldCount = at < oldSize ? static_cast<std::size_t>(std::min<uint64_t>(count, oldSize - at)) : 0;
+    const std::size_t newCount = at < newSize ? static_cast<std::size_t>(std::min<uint64_t>(count, newSize - at)) : 0;
+    if (readAt(oldCopy, old.data(), oldCount, at) != static_cast<ssize_t>(oldCount) ||
+        readAt(newCopy, fresh.data(), newCount, newStart + at) != static_cast<ssize_t>(newCount)) {
+      return Left::Other;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool isOld = i < oldCount && here[i] == old[i];
+      const bool isNew = i < newCount && here[i] == fresh[i];
+      sameAsOld = sameAsOld && isOld;
+      sameAsNew = sameAsNew && isNew;
+      if (run == 0 && !isOld) run = 1;
+      if (run == 1 && !isNew) run = 2;
+      if (run == 2 && !isOld) run = 3;
+    }
+    at += count;
+  }
+  if (sameAsNew) return Left::New;
+  if (sameAsOld) return Left::Old;
+  if (run == 3) return Left::Other;
+  // Shorter than the old content only once the rewrite cut the file to the new
+  // length: then new bytes run to that end, or a put-back's old ones beyond it.
+  if (size < oldSize && (size < newSize || run == 2 || (run == 1 && size != newSize))) return Left::Other;
+  return Left::Cut;
+}
+
+// Writes the kept old content back over the file in place (every name of it
+// sees it), room for it reserved first, and flushes it. The copy itself stays.
+// `file` must still be the file it was kept for.
+bool putBack(const Steps& steps, int oldCopy, const std::string& path, const Identity& file, int& err) {
+  struct stat oldStat{};
+  if (::fstat(oldCopy, &oldStat) != 0) {
     err = errno;
     return false;
   }
-  const int to = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int to = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (to < 0) {
     err = errno;
-    ::close(from);
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(to, &st) != 0 || !S_ISREG(st.st_mode) || !(identityOf(st) == file)) {
+    err = ::fstat(to, &st) != 0 ? errno : ESTALE;
+    ::close(to);
+    return false;
+  }
+  if (!reserve(to, static_cast<uint64_t>(oldStat.st_size), err)) {
+    ::close(to);
     return false;
   }
   steps.begin(WriteStep::PutBack);
   uint64_t size = 0;
-  bool ok = copyContent(steps, WriteStep::PutBack, from, to, size, err);
-  ::close(from);
+  bool ok = copyContent(steps, WriteStep::PutBack, oldCopy, to, size, err);
   if (ok && ::ftruncate(to, static_cast<off_t>(size)) != 0) {
     err = errno;
     ok = false;
@@ -267,33 +438,63 @@ bool putBack(const Steps& steps, const std::string& kept, const std::string& pat
   return syncAndClose(to, ok, err);
 }
 
+// Removes the two copies of a rewrite: the old content first, so that a kill
+// in between never leaves an old copy without the new one that tells when it
+// may be put back.
+void removeCopies(const std::string& stem) {
+  ::unlink((stem + ".old").c_str());
+  ::unlink((stem + ".new").c_str());
+}
+
 // A file with other hard links: a rename would part this name from the others,
-// so the file is written over in place. Its old content is first copied aside
-// (written, flushed and only then given its kept name), so that a failure or a
-// kill during the rewrite never leaves every copy of the file cut off.
+// so the file is written over in place. Its old content is first copied aside,
+// and its new content with it; both are written, flushed and locked, and only
+// then is the old one given its kept name. Then a failure or a kill during the
+// rewrite never leaves every copy of the file cut off, and a later clean-up
+// can tell what the rewrite left from what someone wrote since.
 bool rewriteKeepingLinks(const Steps& steps, const std::string& path, const struct stat& old, std::string_view data,
                          WriteError& error) {
   int err = 0;
-  const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) {
-    fail(error, "Cannot read " + path, errno);
+  const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat opened{};
+  if (source < 0 || ::fstat(source, &opened) != 0) {
+    err = errno;
+    if (source >= 0) ::close(source);
+    fail(error, "Cannot read " + path, err);
     return false;
   }
+  const Identity file = identityOf(opened);
+  std::string stem;
   std::string part;
   steps.begin(WriteStep::KeepOld);
-  const int copy = openTemporary(path, part, err);
-  if (copy < 0) {
+  int oldCopy = openTemporary(steps, path, ".part", stem, part, err);
+  if (oldCopy < 0) {
     ::close(source);
     fail(error, "Cannot create a file beside " + path, err);
     return false;
   }
-  ::fchmod(copy, old.st_mode & 0777);
+  ::fchmod(oldCopy, old.st_mode & 0777);
   uint64_t oldSize = 0;
-  bool ok = copyContent(steps, WriteStep::KeepOld, source, copy, oldSize, err);
+  bool ok = copyContent(steps, WriteStep::KeepOld, source, oldCopy, oldSize, err);
   ::close(source);
   if (ok) steps.begin(WriteStep::SyncKept);
-  ok = syncAndClose(copy, ok, err);
-  const std::string kept = keptName(part);
+  ok = syncFile(oldCopy, ok, err);
+  const std::string newPath = stem + ".new";
+  int newCopy = -1;
+  if (ok) {
+    steps.begin(WriteStep::KeepNew);
+    newCopy = createLocked(steps, newPath, err);
+    ok = newCopy >= 0;
+    if (ok) {
+      ::fchmod(newCopy, old.st_mode & 0777);
+      const std::string head = newCopyHead(file);
+      ok = writeAll(steps, WriteStep::KeepNew, newCopy, 0, head, err) &&
+           writeAll(steps, WriteStep::KeepNew, newCopy, head.size(), data, err);
+      if (ok) steps.begin(WriteStep::SyncNew);
+      ok = syncFile(newCopy, ok, err);
+    }
+  }
+  const std::string kept = stem + ".old";
   if (ok) {
     steps.begin(WriteStep::NameKept);
     if (::rename(part.c_str(), kept.c_str()) != 0) {
@@ -303,6 +504,9 @@ bool rewriteKeepingLinks(const Steps& steps, const std::string& path, const stru
   }
   if (!ok) {
     ::unlink(part.c_str());
+    if (newCopy >= 0) ::unlink(newPath.c_str());
+    closeFile(newCopy);
+    closeFile(oldCopy);
     fail(error, "Cannot write " + path, err);
     return false;
   }
@@ -310,20 +514,13 @@ bool rewriteKeepingLinks(const Steps& steps, const std::string& path, const stru
 
   // The old content is safe; now the file itself.
   bool written = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     err = errno;
   } else {
-    written = true;
     // Room for all of the new content first, where the file system can say: a
     // full disk then stops the write before the file is touched.
-    if (data.size() > oldSize) {
-      const int r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size()));
-      if (r != 0 && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
-        err = errno;
-        written = false;
-      }
-    }
+    written = data.size() <= oldSize || reserve(fd, data.size(), err);
     if (written) {
       steps.begin(WriteStep::RewriteInPlace);
       written = writeAll(steps, WriteStep::RewriteInPlace, fd, 0, data, err);
@@ -336,29 +533,300 @@ bool rewriteKeepingLinks(const Steps& steps, const std::string& path, const stru
     written = syncAndClose(fd, written, err);
   }
   if (!written) {
-    // Every name gets its old content back; the copy goes only once it has.
+    // Every name gets its old content back; the copies go only once it has.
     int putBackErr = 0;
-    if (!putBack(steps, kept, path, putBackErr)) {
+    if (!putBack(steps, oldCopy, path, file, putBackErr)) {
+      closeFile(newCopy);
+      closeFile(oldCopy);
       fail(error, "Cannot write " + path, err);
       error.text += "; its old content is kept in " + kept;
       return false;
     }
     steps.begin(WriteStep::RemoveKept);
-    ::unlink(kept.c_str());
+    removeCopies(stem);
+    closeFile(newCopy);
+    closeFile(oldCopy);
     syncFolder(path);
     fail(error, "Cannot write " + path, err);
     return false;
   }
   steps.begin(WriteStep::RemoveKept);
-  ::unlink(kept.c_str());
+  removeCopies(stem);
+  closeFile(newCopy);
+  closeFile(oldCopy);
   steps.begin(WriteStep::SyncFolder);
   syncFolder(path);
   return true;
 }
 
-// Removes the kept copies of the file left by writers that ended: the file has
-// just been written whole, so they hold an older content than it.
-void removeOutdatedCopies(const std::string& path);
+// What the name of a file our writes leave tells: the file written, the
+// writing process and its kind: a temporary (".part"), or a kept copy of the
+// old content (".old") or of the new one (".new"). Only the exact form
+// openTemporary makes counts: ".NAME.pPID.XXXXXXXX.part", NAME not empty, PID a
+// decimal number without leading zero, XXXXXXXX eight lower-case hexadecimal
+// digits.
+enum class WriteFile { Part, Old, New };
+
+struct WriteName {
+  std::string_view target;
+  std::string_view stem;  // the name without its ending
+  long long pid = 0;
+  WriteFile kind = WriteFile::Part;
+};
+
+bool parseWriteName(std::string_view name, WriteName& out) {
+  constexpr std::size_t kTagLength = 8;
+  if (name.empty() || name.front() != '.') return false;
+  std::size_t end = 0;
+  constexpr std::pair<std::string_view, WriteFile> kEndings[] = {
+      {".part", WriteFile::Part}, {".old", WriteFile::Old}, {".new", WriteFile::New}};
+  for (const auto& [ending, kind] : kEndings) {
+    if (name.size() > ending.size() && name.substr(name.size() - ending.size()) == ending) {
+      end = name.size() - ending.size();
+      out.kind = kind;
+      break;
+    }
+  }
+  if (end < kTagLength + 1) return false;
+  const std::size_t tag = end - kTagLength;
+  for (std::size_t i = tag; i < end; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  if (name[tag - 1] != '.') return false;
+  // The process number: digits back from the dot before the tag, after ".p".
+  std::size_t first = tag - 1;
+  while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
+  const std::size_t digits = tag - 1 - first;
+  if (digits == 0 || digits > 10 || name[first] == '0') return false;
+  if (first < 3 || name[first - 1] != 'p' || name[first - 2] != '.') return false;
+  long long pid = 0;
+  for (std::size_t i = first; i < tag - 1; ++i) pid = pid * 10 + (name[i] - '0');
+  if (pid > 0x7FFFFFFF) return false;
+  const std::size_t targetEnd = first - 2;
+  if (targetEnd <= 1) return false;  // no NAME
+  out.target = name.substr(1, targetEnd - 1);
+  out.stem = name.substr(0, end);
+  out.pid = pid;
+  return true;
+}
+
+// The process of that number has ended: none runs under it, or only its
+// remains wait to be collected (a zombie). This process never has.
+bool processEnded(long long pid) {
+  if (pid == ::getpid()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+  std::string stat;
+  if (!readFile("/proc/" + std::to_string(pid) + "/stat", stat, 4096)) return false;
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
+}
+
+// Opens one of our writes' files for the clean-up: a plain file of this user's
+// whose writer has ended. Where there are locks, that is a file whose lock is
+// free, and the lock is taken and held until the descriptor is closed, so that
+// no one else cleans it meanwhile; only where the file system has none, the
+// process number in its name tells. -1 for any other file.
+int openEnded(const Steps& steps, const std::string& path, long long pid) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat opened{};
+  struct stat named{};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
+      ::lstat(path.c_str(), &named) != 0 || !(identityOf(opened) == identityOf(named))) {
+    ::close(fd);
+    return -1;
+  }
+  bool ended = false;
+  if (steps.noLocks()) {
+    ended = processEnded(pid);
+  } else {
+    int r = 0;
+    do {
+      r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) {
+      ended = true;
+    } else if (errno != EWOULDBLOCK) {
+      ended = processEnded(pid);  // a file system without locks
+    }
+  }
+  if (!ended) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A plain file of this user's, not through a link.
+int openOwnFile(const std::string& path, int flags, struct stat& st) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The files of writes in `folder` by their names (whether their writers ended
+// is told when they are opened): of the file named `ofName` only, when it is
+// given, and then also the kept copies of any other name of that file there (a
+// hard link the rewrite went through).
+std::vector<std::string> writeFiles(const std::string& folder, std::string_view ofName) {
+  std::vector<std::string> found;
+  struct stat self{};
+  const bool identified = !ofName.empty() && ::stat(joinPath(folder, ofName).c_str(), &self) == 0 && self.st_nlink > 1;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    WriteName parsed;
+    if (!parseWriteName(name, parsed)) continue;
+    if (!ofName.empty() && parsed.target != ofName) {
+      struct stat other{};
+      if (parsed.kind == WriteFile::Part || !identified || ::stat(joinPath(folder, parsed.target).c_str(), &other) != 0 ||
+          other.st_dev != self.st_dev || other.st_ino != self.st_ino) {
+        continue;
+      }
+    }
+    found.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The two copies of an ended rewrite, opened and locked, and what the file it
+// rewrote holds against them.
+struct EndedRewrite {
+  std::string stem;    // path without ".old" / ".new"
+  std::string target;  // the rewritten file's path
+  int oldCopy = -1;
+  int newCopy = -1;
+  Identity file;
+  Left left = Left::Other;
+  KeptCopy::Why why = KeptCopy::Why::WrittenSince;  // when it may not be put back
+  EndedRewrite() = default;
+  EndedRewrite(const EndedRewrite&) = delete;
+  EndedRewrite& operator=(const EndedRewrite&) = delete;
+  EndedRewrite(EndedRewrite&& other) noexcept
+      : stem(std::move(other.stem)),
+        target(std::move(other.target)),
+        oldCopy(std::exchange(other.oldCopy, -1)),
+        newCopy(std::exchange(other.newCopy, -1)),
+        file(other.file),
+        left(other.left),
+        why(other.why) {}
+  ~EndedRewrite() {
+    closeFile(oldCopy);
+    closeFile(newCopy);
+  }
+};
+
+
+// Opens the copies of the rewrite whose kept old content is `oldName` in
+// `folder`, when its writer has ended, and tells what its file holds. False for
+// the copies of a write that goes on, or that are not this user's.
+bool openEndedRewrite(const Steps& steps, const std::string& folder, const std::string& oldName, EndedRewrite& out) {
+  WriteName parsed;
+  if (!parseWriteName(oldName, parsed) || parsed.kind != WriteFile::Old) return false;
+  out.stem = joinPath(folder, parsed.stem);
+  out.target = joinPath(folder, parsed.target);
+  out.oldCopy = openEnded(steps, out.stem + ".old", parsed.pid);
+  if (out.oldCopy < 0) return false;
+  out.newCopy = openEnded(steps, out.stem + ".new", parsed.pid);
+  struct stat fileStat{};
+  const int file = openOwnFile(out.target, O_RDONLY, fileStat);
+  if (file < 0) {
+    out.why = KeptCopy::Why::NotKnown;
+    return true;
+  }
+  out.file = identityOf(fileStat);
+  Identity rewritten;
+  uint64_t newStart = 0;
+  if (out.newCopy >= 0 && readNewCopyHead(out.newCopy, rewritten, newStart)) {
+    out.left = rewritten == out.file ? whatTheRewriteLeft(file, out.oldCopy, out.newCopy, newStart) : Left::Other;
+  } else {
+    // Without the new content only the old one is told: the rewrite had not begun.
+    const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (none >= 0) {
+      out.left = whatTheRewriteLeft(file, out.oldCopy, none, 0) == Left::Old ? Left::Old : Left::Other;
+      out.why = KeptCopy::Why::NotKnown;
+      ::close(none);
+    }
+  }
+  ::close(file);
+  return true;
+}
+
+CleanUpReport removeEndedWrites(const std::string& folder, std::string_view ofName, const Steps& steps) {
+  CleanUpReport report;
+  const std::vector<std::string> names = writeFiles(folder, ofName);
+  auto has = [&](const std::string& name) { return std::binary_search(names.begin(), names.end(), name); };
+  // Kept copies first: the file is put right before the copies that tell how go.
+  for (const std::string& name : names) {
+    WriteName parsed;
+    parseWriteName(name, parsed);
+    if (parsed.kind != WriteFile::Old) continue;
+    EndedRewrite rewrite;
+    if (!openEndedRewrite(steps, folder, name, rewrite)) continue;
+    if (rewrite.left == Left::Cut) {
+      int err = 0;
+      if (!putBack(steps, rewrite.oldCopy, rewrite.target, rewrite.file, err)) {
+        report.kept.push_back({rewrite.stem + ".old", rewrite.target, KeptCopy::Why::PutBackFailed, std::strerror(err)});
+        continue;
+      }
+    } else if (rewrite.left == Left::Other) {
+      report.kept.push_back({rewrite.stem + ".old", rewrite.target, rewrite.why, ""});
+      continue;
+    }
+    steps.begin(WriteStep::RemoveKept);
+    if (::unlink((rewrite.stem + ".old").c_str()) == 0) ++report.removed;
+    if (rewrite.newCopy >= 0 && ::unlink((rewrite.stem + ".new").c_str()) == 0) ++report.removed;
+    syncFolder(rewrite.target);
+  }
+  for (const std::string& name : names) {
+    WriteName parsed;
+    parseWriteName(name, parsed);
+    if (parsed.kind == WriteFile::Old) continue;
+    // A copy of new content stays with the old one it belongs to.
+    if (parsed.kind == WriteFile::New && has(std::string(parsed.stem) + ".old")) {
+      continue;
+    }
+    const std::string path = joinPath(folder, name);
+    const int fd = openEnded(steps, path, parsed.pid);
+    if (fd < 0) continue;
+    if (::unlink(path.c_str()) == 0) ++report.removed;
+    ::close(fd);
+  }
+  return report;
+}
+
+// The copies of ended rewrites of the file at `path` that are outdated by a
+// save about to replace it: those whose rewrite left the file as it is now.
+// The copies stay open and locked until the save has ended.
+std::vector<EndedRewrite> outdatedCopies(const Steps& steps, const std::string& path) {
+  std::vector<EndedRewrite> outdated;
+  const std::string folder = folderPart(path);
+  const std::string written = fileName(path);
+  if (written.empty()) return outdated;
+  for (const std::string& name : writeFiles(folder, written)) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".old") != 0) continue;
+    EndedRewrite rewrite;
+    if (openEndedRewrite(steps, folder, name, rewrite) && rewrite.left != Left::Other) {
+      outdated.push_back(std::move(rewrite));
+    }
+  }
+  return outdated;
+}
+
+void removeOutdated(const std::vector<EndedRewrite>& outdated) {
+  for (const EndedRewrite& rewrite : outdated) {
+    ::unlink((rewrite.stem + ".old").c_str());
+    if (rewrite.newCopy >= 0) ::unlink((rewrite.stem + ".new").c_str());
+  }
+}
 
 }  // namespace
 
@@ -385,15 +853,19 @@ bool writeFileAtomic(const std::string& requested, std::string_view data, WriteE
     error.reason = "The file is read-only.";
     return false;
   }
+  // Copies kept by killed rewrites of what the file holds now are outdated
+  // once it is written whole; copies of an older content than it stay.
+  const std::vector<EndedRewrite> outdated = existed ? outdatedCopies(steps, path) : std::vector<EndedRewrite>{};
   if (existed && old.st_nlink > 1) {
     if (!rewriteKeepingLinks(steps, path, old, data, error)) return false;
-    removeOutdatedCopies(path);
+    removeOutdated(outdated);
     return true;
   }
   int err = 0;
+  std::string stem;
   std::string temp;
   steps.begin(WriteStep::CreateTemporary);
-  int fd = openTemporary(path, temp, err);
+  int fd = openTemporary(steps, path, ".part", stem, temp, err);
   if (fd < 0) {
     fail(error, "Cannot create a file beside " + path, err);
     return false;
@@ -408,8 +880,9 @@ bool writeFileAtomic(const std::string& requested, std::string_view data, WriteE
   steps.begin(WriteStep::WriteTemporary);
   bool ok = writeAll(steps, WriteStep::WriteTemporary, fd, 0, data, err);
   if (ok) steps.begin(WriteStep::SyncTemporary);
-  ok = syncAndClose(fd, ok, err);
+  ok = syncFile(fd, ok, err);
   if (ok) {
+    // Still locked while it is renamed: no clean-up takes it for a leftover.
     steps.begin(WriteStep::Replace);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
       err = errno;
@@ -418,149 +891,26 @@ bool writeFileAtomic(const std::string& requested, std::string_view data, WriteE
   }
   if (!ok) {
     ::unlink(temp.c_str());
+    ::close(fd);
     fail(error, "Cannot write " + path, err);
     return false;
   }
+  ::close(fd);  // flushed: nothing of the content is left to fail here
   steps.begin(WriteStep::SyncFolder);
   syncFolder(path);
-  if (existed) removeOutdatedCopies(path);
+  removeOutdated(outdated);
   return true;
 }
 
-namespace {
-
-// What the name of a file our writes leave tells: the file written, the
-// writing process and whether it is a temporary (".part") or a kept copy of
-// the old content (".old"). Only the exact form openTemporary makes counts:
-// ".NAME.pPID.XXXXXXXX.part", NAME not empty, PID a decimal number without
-// leading zero, XXXXXXXX eight lower-case hexadecimal digits.
-struct WriteName {
-  std::string_view target;
-  long long pid = 0;
-  bool kept = false;
-};
-
-bool parseWriteName(std::string_view name, WriteName& out) {
-  constexpr std::string_view kPart = ".part";
-  constexpr std::string_view kOld = ".old";
-  constexpr std::size_t kTagLength = 8;
-  if (name.empty() || name.front() != '.') return false;
-  std::size_t end = 0;
-  if (name.size() > kPart.size() && name.substr(name.size() - kPart.size()) == kPart) {
-    end = name.size() - kPart.size();
-    out.kept = false;
-  } else if (name.size() > kOld.size() && name.substr(name.size() - kOld.size()) == kOld) {
-    end = name.size() - kOld.size();
-    out.kept = true;
-  } else {
-    return false;
-  }
-  if (end < kTagLength + 1) return false;
-  const std::size_t tag = end - kTagLength;
-  for (std::size_t i = tag; i < end; ++i) {
-    const char c = name[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  if (name[tag - 1] != '.') return false;
-  // The process number: digits back from the dot before the tag, after ".p".
-  std::size_t first = tag - 1;
-  while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
-  const std::size_t digits = tag - 1 - first;
-  if (digits == 0 || digits > 10 || name[first] == '0') return false;
-  if (first < 3 || name[first - 1] != 'p' || name[first - 2] != '.') return false;
-  long long pid = 0;
-  for (std::size_t i = first; i < tag - 1; ++i) pid = pid * 10 + (name[i] - '0');
-  if (pid > 0x7FFFFFFF) return false;
-  const std::size_t targetEnd = first - 2;
-  if (targetEnd <= 1) return false;  // no NAME
-  out.target = name.substr(1, targetEnd - 1);
-  out.pid = pid;
-  return true;
-}
-
-// The writing process has ended (this one has not).
-bool writerEnded(long long pid) {
-  if (pid == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-bool isPlainFile(const std::string& path) {
-  struct stat st{};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The files of ended writes in `folder`: of the file named `ofName` only, when
-// it is given, and then also the kept copies of any other name of that file
-// there (a hard link the rewrite went through).
-std::vector<std::pair<std::string, bool>> endedWrites(const std::string& folder, std::string_view ofName) {
-  std::vector<std::pair<std::string, bool>> found;
-  struct stat self{};
-  const bool identified = !ofName.empty() && ::stat(joinPath(folder, ofName).c_str(), &self) == 0 && self.st_nlink > 1;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    WriteName parsed;
-    if (!parseWriteName(name, parsed)) continue;
-    if (!ofName.empty() && parsed.target != ofName) {
-      struct stat other{};
-      if (!parsed.kept || !identified || ::stat(joinPath(folder, parsed.target).c_str(), &other) != 0 ||
-          other.st_dev != self.st_dev || other.st_ino != self.st_ino) {
-        continue;
-      }
-    }
-    if (writerEnded(parsed.pid)) found.emplace_back(std::string(name), parsed.kept);
-  }
-  ::closedir(dir);
-  return found;
-}
-
-int removeEndedWrites(const std::string& folder, std::string_view ofName, const Steps& steps) {
-  int removed = 0;
-  for (const auto& [name, kept] : endedWrites(folder, ofName)) {
-    const std::string path = joinPath(folder, name);
-    if (!isPlainFile(path)) continue;
-    if (kept) {
-      // A rewrite in place was killed: the file may be cut off or mixed, and
-      // this copy holds its whole old content. It goes only once it is back.
-      WriteName parsed;
-      parseWriteName(name, parsed);
-      const std::string target = joinPath(folder, parsed.target);
-      int err = 0;
-      if (!isPlainFile(target) || !putBack(steps, path, target, err)) continue;
-      steps.begin(WriteStep::RemoveKept);
-      if (::unlink(path.c_str()) == 0) ++removed;
-      syncFolder(target);
-      continue;
-    }
-    if (::unlink(path.c_str()) == 0) ++removed;
-  }
-  return removed;
-}
-
-void removeOutdatedCopies(const std::string& path) {
-  const std::string folder = folderPart(path);
-  const std::string written = fileName(path);
-  if (written.empty()) return;
-  for (const auto& [name, kept] : endedWrites(folder, written)) {
-    const std::string copy = joinPath(folder, name);
-    if (kept && isPlainFile(copy)) ::unlink(copy.c_str());
-  }
-}
-
-}  // namespace
-
-int removeInterruptedWrites(const std::string& folder) { return removeEndedWrites(folder, "", Steps{}); }
-
-int removeInterruptedWrites(const std::string& folder, const WriteSeam& seam) {
+CleanUpReport removeInterruptedWrites(const std::string& folder, const WriteSeam& seam) {
   return removeEndedWrites(folder, "", Steps{&seam});
 }
 
-int removeInterruptedWritesOf(const std::string& path) {
+CleanUpReport removeInterruptedWritesOf(const std::string& path, const WriteSeam& seam) {
   const std::string target = linkTarget(path);
   const std::string name = fileName(target);
-  if (name.empty()) return 0;
-  return removeEndedWrites(folderPart(target), name, Steps{});
+  if (name.empty()) return {};
+  return removeEndedWrites(folderPart(target), name, Steps{&seam});
 }
 
 bool createPath(const std::string& folder) {
@@ -618,12 +968,14 @@ bool folderWritable(const std::string& folder, const std::string& probeName) {
   if (!isFolder(folder.empty() ? std::string(".") : folder)) return false;
   // A name in the form of our temporary files, made exclusively: it never is a
   // file someone else has there, and one left by a kill is cleaned up as such.
+  std::string stem;
   std::string probe;
   int err = 0;
-  const int fd = openTemporary(joinPath(folder, probeName.empty() ? std::string("probe") : probeName), probe, err);
+  const int fd = openTemporary(Steps{}, joinPath(folder, probeName.empty() ? std::string("probe") : probeName), ".part",
+                               stem, probe, err);
   if (fd < 0) return false;
-  ::close(fd);
   ::unlink(probe.c_str());
+  ::close(fd);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zor::files {
 
@@ -25,9 +26,10 @@ struct WriteError {
 
 // The steps of a write, in the order they run. A plain file: CreateTemporary,
 // WriteTemporary, SyncTemporary, Replace, SyncFolder. A file with other hard
-// links: KeepOld, SyncKept, NameKept, RewriteInPlace, SyncInPlace (and after a
-// failure PutBack, SyncPutBack), RemoveKept, SyncFolder. The clean-up of an
-// interrupted write puts the kept copy back with PutBack, SyncPutBack, RemoveKept.
+// links: KeepOld, SyncKept, KeepNew, SyncNew, NameKept, RewriteInPlace,
+// SyncInPlace (and after a failure PutBack, SyncPutBack), RemoveKept,
+// SyncFolder. The clean-up of an interrupted write puts the kept copy back with
+// PutBack, SyncPutBack, RemoveKept.
 enum class WriteStep {
   CreateTemporary,
   WriteTemporary,
@@ -35,6 +37,8 @@ enum class WriteStep {
   Replace,
   KeepOld,
   SyncKept,
+  KeepNew,
+  SyncNew,
   NameKept,
   RewriteInPlace,
   SyncInPlace,
@@ -48,10 +52,12 @@ enum class WriteStep {
 // begins (a test may end the process there, as a kill would); `room` is asked
 // before bytes are written during a step, with the offset in the file and the
 // count, and answers how many of them the disk takes: fewer make the write fail
-// as on a full disk. Empty hooks change nothing.
+// as on a full disk. `noLocks` makes the write and the clean-up behave as on a
+// file system that has no file locks. Empty hooks change nothing.
 struct WriteSeam {
   std::function<void(WriteStep)> beforeStep;
   std::function<std::size_t(WriteStep, uint64_t offset, std::size_t count)> room;
+  bool noLocks = false;
 };
 
 // Writes `data` to a new file beside `path`, flushes it to the disk and renames it
@@ -60,9 +66,13 @@ struct WriteSeam {
 // The new file keeps the old one's mode (and its owner and group where the
 // system allows). A file with other hard links is rewritten in place, so every
 // name of it sees the change; its old content is first kept aside in a copy
-// beside it (".NAME.pPID.XXXXXXXX.old"), which is put back should the rewrite
-// fail and removed once the new content is on the disk; a kill meanwhile leaves
-// that copy, and the next clean-up (removeInterruptedWrites) puts it back.
+// beside it (".NAME.pPID.XXXXXXXX.old"), and the new content with it
+// (".NAME.pPID.XXXXXXXX.new"), so that whatever a kill leaves can be told
+// apart from what someone wrote since. The old content is put back should the
+// rewrite fail; both copies are removed once the new content is on the disk. A
+// kill meanwhile leaves them, and the next clean-up (removeInterruptedWrites)
+// puts the old content back when the file is still what the rewrite left.
+// Every file a write makes beside the target is locked while the write runs.
 // A file that cannot be written (no write permission in its mode, or none for
 // this user) is not replaced.
 // Returns false on any failure (the folder does not exist or is not writable, a
@@ -71,19 +81,42 @@ struct WriteSeam {
 bool writeFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool writeFileAtomic(const std::string& path, std::string_view data, WriteError& error, const WriteSeam& seam = {});
 
+// A copy of a file's old content that a clean-up found and left where it is,
+// because the file was written since the interrupted write (so the copy is
+// older than it), or because putting it back failed.
+struct KeptCopy {
+  enum class Why {
+    WrittenSince,   // the file holds something the interrupted write never wrote
+    NotKnown,       // what the interrupted write left cannot be told (the file is gone)
+    PutBackFailed,  // writing it back failed: `reason` says why, as the system gave it
+  };
+  std::string copy;    // the kept copy's path
+  std::string target;  // the file it was kept for
+  Why why = Why::WrittenSince;
+  std::string reason;
+};
+
+// What a clean-up did: how many files it removed, and the kept copies it left.
+struct CleanUpReport {
+  int removed = 0;
+  std::vector<KeptCopy> kept;
+};
+
 // Cleans up after writes like writeFileAtomic's that were killed before they
 // ended, in `folder`: removes their temporary files (".NAME.pPID.XXXXXXXX.part",
-// eight hexadecimal digits) and puts back the old content kept aside by an
-// interrupted rewrite in place (".NAME.pPID.XXXXXXXX.old") over NAME, then
-// removes the copy. Only names of exactly this form whose writing process has
-// ended are touched: those of a process still running, this one included, are
-// in flight and stay, and so does everything else. A kept copy that cannot be
-// put back (NAME is gone or not a plain file, or cannot be written) stays.
-// Returns how many files were removed.
-int removeInterruptedWrites(const std::string& folder);
-int removeInterruptedWrites(const std::string& folder, const WriteSeam& seam);
-// The same for the writes of one file only (after its symbolic links).
-int removeInterruptedWritesOf(const std::string& path);
+// eight hexadecimal digits) and handles the copies kept by an interrupted
+// rewrite in place (".NAME.pPID.XXXXXXXX.old" and ".new"): when NAME is still
+// the same file and holds what the rewrite could have left (the new content's
+// first bytes over the old content), the old content is put back; when it holds
+// the whole new content, the rewrite had ended and the copies go; when it holds
+// anything else, someone wrote it since: it is not touched and the copies stay,
+// reported. Only files of exactly this form that this user owns, whose writer
+// has ended (its lock is free; by its process number where the file system has
+// no locks) are touched, and only onto a NAME this user owns.
+CleanUpReport removeInterruptedWrites(const std::string& folder, const WriteSeam& seam = {});
+// The same for the writes of one file only (after its symbolic links), and the
+// kept copies of its other names in its folder.
+CleanUpReport removeInterruptedWritesOf(const std::string& path, const WriteSeam& seam = {});
 
 // Creates the folder and every missing parent. Trailing "/" characters are
 // ignored. Returns true when the folder exists afterwards (also when it existed

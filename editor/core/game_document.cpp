@@ -107,6 +107,23 @@ bool confirmOverwrite(Editor& editor, const std::string& path) {
                          QuestionButtons::YesNo) == Answer::Yes;
 }
 
+// Names the copies of an earlier content that saves killed half-way left
+// beside the file and that could not be put back: the user decides.
+void tellKeptCopies(Editor& editor, const files::CleanUpReport& report) {
+  for (const files::KeptCopy& kept : report.kept) {
+    std::string why;
+    switch (kept.why) {
+      case files::KeptCopy::Why::WrittenSince: why = "The file was changed after that."; break;
+      case files::KeptCopy::Why::NotKnown: why = "It is not known what that save left in the file."; break;
+      case files::KeptCopy::Why::PutBackFailed: why = "It could not be put back: " + kept.reason; break;
+    }
+    editor.port.messageBox(kEditorName,
+                           "A save of this file was interrupted:\r\n" + kept.target + "\r\n\r\n" + why +
+                               "\r\nIts content from before that save is kept in:\r\n" + kept.copy,
+                           MessageIcon::Warning);
+  }
+}
+
 }  // namespace
 
 bool gameOpen(const Editor& editor) { return editor.game.root != nullptr; }
@@ -120,7 +137,7 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
   // What saves of this game that were killed half-way left: their temporary
   // files go, and the old content kept aside by a rewrite in place comes back,
   // before the file is read.
-  files::removeInterruptedWritesOf(path);
+  tellKeptCopies(editor, files::removeInterruptedWritesOf(path));
   auto doc = std::make_unique<xml::Document>();
   xml::ParseError error;
   const int64_t size = files::fileSize(path);

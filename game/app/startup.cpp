@@ -4,6 +4,7 @@
 #include "game/audio/effects.h"
 #include "game/menu/menu_engine.h"
 #include "game/menu/menu_screens.h"
+#include "game/persist/own_file_write.h"
 #include "game/persist/run_file.h"
 #include "game/persist/speedrun.h"
 #include "game/render/pixel_font.h"
@@ -215,7 +216,7 @@ void startGame(Game& game, AppPlatform& platform, const ProgramArgs& args) {
   chooseDataFolder(game, args.programFolder, args.userFolders);
   // Saves, run files and screenshots that a killed program was writing.
   for (const char* folder : {"zordata/saves/", "zordata/runs/", "zordata/screens/"}) {
-    files::removeInterruptedWrites(game.session.dataPath(folder));
+    removeInterruptedWritesIn(game.session.dataPath(folder));
   }
   loadGameFile(game);
   if (game.failed) quitGame(game, 1);

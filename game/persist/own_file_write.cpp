@@ -15,4 +15,18 @@ bool writeOwnFile(const std::string& path, std::string_view text) {
   return false;
 }
 
+void removeInterruptedWritesIn(const std::string& folder) {
+  for (const files::KeptCopy& kept : files::removeInterruptedWrites(folder).kept) {
+    std::string why;
+    switch (kept.why) {
+      case files::KeptCopy::Why::WrittenSince: why = "the file was written since"; break;
+      case files::KeptCopy::Why::NotKnown: why = "what the save left is not known"; break;
+      case files::KeptCopy::Why::PutBackFailed: why = "it could not be put back: " + kept.reason; break;
+    }
+    std::fprintf(stderr, "Zorlan: the content of %s from before an interrupted save is kept in %s (%s)\n",
+                 kept.target.c_str(), kept.copy.c_str(), why.c_str());
+  }
+  std::fflush(stderr);
+}
+
 }  // namespace zor

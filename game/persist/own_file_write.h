@@ -13,4 +13,8 @@ namespace zor {
 // progress is never lost without a word. Returns whether the file was written.
 bool writeOwnFile(const std::string& path, std::string_view text);
 
+// Cleans up what killed writes left in `folder`, and names on the error output,
+// one line each, the copies of an earlier content it had to leave.
+void removeInterruptedWritesIn(const std::string& folder);
+
 }  // namespace zor

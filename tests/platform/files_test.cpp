@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "tests/support/killed_writes.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -232,9 +234,21 @@ WriteSeam diskWithRoom(uint64_t& space, uint64_t oldSize) {
 }
 
 TEST(Files, ALinkedFileOnAFullDiskIsWrittenUnderEveryNameOrUnderNone) {
-  // The old content is kept aside first, then the file grows in place.
+  // The old content is kept aside first, and the new one (after a line that
+  // names the file), then the file grows in place.
   const uint64_t oldSize = kOldContent.size();
-  const uint64_t needed = oldSize + (kNewContent.size() - oldSize);
+  const uint64_t newSize = kNewContent.size();
+  uint64_t needed = 0;
+  {
+    TempDir dir;
+    makeLinkedFile(dir);
+    uint64_t space = UINT64_MAX / 2;
+    WriteError error;
+    ASSERT_TRUE(writeFileAtomic(dir.path + "a.zorlan", kNewContent, error, diskWithRoom(space, oldSize)));
+    needed = UINT64_MAX / 2 - space;
+  }
+  ASSERT_GT(needed, oldSize + newSize + (newSize - oldSize));
+  ASSERT_LT(needed, oldSize + newSize + (newSize - oldSize) + 64);
   std::vector<uint64_t> room = {0, 1, oldSize - 1, oldSize, oldSize + 1, needed - 1, needed, needed + 1};
   for (uint64_t free = 1000; free < needed; free += 1000) room.push_back(free);
   for (const uint64_t free : room) {
@@ -256,31 +270,7 @@ TEST(Files, ALinkedFileOnAFullDiskIsWrittenUnderEveryNameOrUnderNone) {
   }
 }
 
-// Runs `write` in a child process that is killed at its `killAt`-th point: the
-// start of a step, or half-way through a write of bytes. True when the kill
-// came, false when the write ended before it.
-bool killedAt(int killAt, const std::function<void(const WriteSeam&)>& write) {
-  const pid_t child = fork();
-  if (child == 0) {
-    int point = 0;
-    bool killNext = false;
-    WriteSeam seam;
-    seam.beforeStep = [&](WriteStep) {
-      if (killNext || point++ == killAt) ::kill(::getpid(), SIGKILL);
-    };
-    seam.room = [&](WriteStep, uint64_t, std::size_t count) -> std::size_t {
-      if (killNext) ::kill(::getpid(), SIGKILL);
-      if (count < 2 || point++ != killAt) return count;
-      killNext = true;  // the rest of these bytes never come
-      return count / 2;
-    };
-    write(seam);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFSIGNALED(status);
-}
+using zor::testing::killedAt;
 
 TEST(Files, AKillAtAnyPointOfALinkedRewriteLeavesAWholeCopyThatTheCleanUpPutsBack) {
   int kills = 0;
@@ -469,9 +459,11 @@ TEST(Files, OnlyOurWritesOfEndedProcessesAreRemoved) {
   const std::string self = std::to_string(getpid());
   ASSERT_TRUE(writeFileAtomic(dir.path + "g.zorlan", "game"));
   const std::vector<std::pair<std::string, bool>> files = {
-      {".g.zorlan.p" + ended + ".0000abcd.part", true},     // its writer was killed
-      {".g.zorlan.p" + running + ".0000abcd.part", false},  // another process is writing it
-      {".g.zorlan.p" + self + ".0000abcd.part", false},     // this one is
+      {".g.zorlan.p" + ended + ".0000abcd.part", true},  // its writer was killed
+      // Its writer's process number is in use again: no lock holds it.
+      {".g.zorlan.p" + running + ".0000abcd.part", true},
+      {".g.zorlan.p" + self + ".0000abcd.part", true},
+      {".g.zorlan.p" + ended + ".0000abce.part", false},  // locked: a writer is at work
       {".g.zorlan.bak.p" + ended + ".0000abcd.part", true},
       // Only look like ours: the user's files, whatever they hold.
       {".g.zorlan.0badf00d.part", false},
@@ -482,14 +474,17 @@ TEST(Files, OnlyOurWritesOfEndedProcessesAreRemoved) {
       {".g.zorlan.p" + ended + ".0000ABCD.part", false},   // the tag is lower case
       {".g.zorlan.p" + ended + ".000abcd.part", false},    // and eight digits
       {".g.zorlan.p" + ended + ".0000abcd.parts", false},
+      {".g.zorlan.p" + ended + ".0000abcd.news", false},
       {".p" + ended + ".0000abcd.part", false},  // no file name
       {"g.zorlan.p" + ended + ".0000abcd.part", false},
   };
   for (const auto& [name, removed] : files) ASSERT_TRUE(writeFileAtomic(dir.path + name, "x"));
+  const zor::testing::LockHolder writer({dir.path + ".g.zorlan.p" + ended + ".0000abce.part"});
+  ASSERT_TRUE(writer.held());
   // Only the writes of the named file first, then of the whole folder.
-  EXPECT_EQ(removeInterruptedWritesOf(dir.path + "g.zorlan"), 1);
+  EXPECT_EQ(removeInterruptedWritesOf(dir.path + "g.zorlan").removed, 3);
   EXPECT_TRUE(fileExists(dir.path + ".g.zorlan.bak.p" + ended + ".0000abcd.part"));
-  EXPECT_EQ(removeInterruptedWrites(dir.path), 1);
+  EXPECT_EQ(removeInterruptedWrites(dir.path).removed, 1);
   for (const auto& [name, removed] : files) EXPECT_EQ(fileExists(dir.path + name), !removed) << name;
   EXPECT_EQ(slurp(dir.path + "g.zorlan"), "game");
 }

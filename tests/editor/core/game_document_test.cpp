@@ -10,6 +10,7 @@
 #include "editor/core/zone_records.h"
 #include "platform/folder_list.h"
 #include "tests/editor/core/editor_fixture.h"
+#include "tests/support/killed_writes.h"
 
 namespace zor::editor::test {
 namespace {
@@ -248,27 +249,60 @@ TEST_F(GameDocumentTest, SaveOfAReadOnlyFileSaysSoAndWritesNothing) {
 }
 
 // A save killed while it rewrote a file of two names in place left the file cut
-// off and its old content kept aside: opening it, by either name, puts that back.
+// off and its old content kept aside: opening it, by either name, puts that
+// back. When the file was changed since, the change stays, and the user is
+// told where the old content is.
 TEST_F(GameDocumentTest, OpenPutsBackWhatASaveKilledInPlaceKeptAside) {
   namespace fs = std::filesystem;
-  const std::string content = "<zorlan version=\"1\"><zone id=\"a\"/></zorlan>";
-  const std::string path = writeFile("g.zorlan", content);
-  const std::string other = temp / "other.zorlan";
-  fs::create_hard_link(path, other);
-  const std::string kept = temp / ".g.zorlan.p2147483646.0000abcd.old";  // no process has that number
-  ASSERT_TRUE(files::writeFileAtomic(kept, content));
-  {
-    std::ofstream cut(path, std::ios::binary | std::ios::in);  // in place: both names see it
-    cut << "<zorlan version=\"1\"><zone id=\"newzone\"";
+  std::string content = "<zorlan version=\"1\"><zone id=\"a\"/>";
+  for (int i = 0; i < 100; ++i) content += "<!-- line " + std::to_string(i) + " -->\n";
+  content += "</zorlan>";
+  const std::string changed = "<zorlan version=\"1\"><zone id=\"changed\"/></zorlan>";
+  for (const bool changedSince : {false, true}) {
+    SCOPED_TRACE(changedSince ? "changed since" : "as the kill left it");
+    closeGame(editor);
+    port.messages.clear();
+    const std::string path = writeFile("g.zorlan", content);
+    const std::string other = temp / "other.zorlan";
+    fs::remove(other);
+    fs::create_hard_link(path, other);
+    ASSERT_TRUE(zor::testing::killedAtStep(
+        files::WriteStep::RewriteInPlace,
+        [&](const files::WriteSeam& seam) {
+          files::WriteError error;
+          files::writeFileAtomic(path, "<zorlan version=\"1\" gtitle=\"New\"><zone id=\"newzone\"/></zorlan>", error,
+                                 seam);
+        },
+        true));
+    ASSERT_NE(readBack(other), content);
+    if (changedSince) {
+      std::ofstream out(other, std::ios::binary | std::ios::trunc);
+      out << changed;
+    }
+    ASSERT_TRUE(openGameCommand(editor, other, kOpenPattern));
+    const std::string expected = changedSince ? changed : content;
+    EXPECT_EQ(readBack(path), expected);
+    EXPECT_EQ(readBack(other), expected);
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    ASSERT_EQ(editor.game.zones.size(), 1u);
+    EXPECT_EQ(editor.game.zones[0].id, changedSince ? "changed" : "a");
+    std::vector<std::string> copies;
+    for (const auto& e : fs::directory_iterator(temp.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".old") copies.push_back(e.path().string());
+    }
+    if (!changedSince) {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_TRUE(port.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readBack(copies[0]), content);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, "A save of this file was interrupted:\r\n" + path +
+                                         "\r\n\r\nThe file was changed after that.\r\nIts content from before "
+                                         "that save is kept in:\r\n" + copies[0]);
   }
-  ASSERT_NE(readBack(other), content);
-  ASSERT_TRUE(openGameCommand(editor, other, kOpenPattern));
-  EXPECT_EQ(readBack(path), content);
-  EXPECT_EQ(readBack(other), content);
-  EXPECT_EQ(fs::hard_link_count(path), 2u);
-  EXPECT_FALSE(files::fileExists(kept));
-  ASSERT_EQ(editor.game.zones.size(), 1u);
-  EXPECT_EQ(editor.game.zones[0].id, "a");
 }
 
 // A save goes to the file a link points to and keeps its mode; opening and saving
@@ -283,6 +317,8 @@ TEST_F(GameDocumentTest, SaveWritesThroughLinksAndClearsWhatKilledSavesLeft) {
   const std::string running = temp / (".real.zorlan.p" + std::to_string(getppid()) + ".0000abcd.part");
   const std::string otherGame = temp / ".other.zorlan.p2147483646.0000abcd.part";
   for (const std::string& p : {killed, running, otherGame}) ASSERT_TRUE(files::writeFileAtomic(p, "half"));
+  const zor::testing::LockHolder writer({running});  // its writer is at work
+  ASSERT_TRUE(writer.held());
   ASSERT_TRUE(loadGameFileForEditing(editor, link));
   EXPECT_FALSE(files::fileExists(killed));
   EXPECT_TRUE(files::fileExists(running));

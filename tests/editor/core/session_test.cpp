@@ -10,6 +10,7 @@
 #include "editor/core/session.h"
 #include "platform/folder_list.h"
 #include "tests/editor/core/editor_fixture.h"
+#include "tests/support/killed_writes.h"
 
 namespace zor::editor::test {
 namespace {
@@ -241,6 +242,8 @@ TEST_F(SessionTest, StartUpRemovesWhatEndedProgramsLeftInThePreferenceFolder) {
   writeFile("prefs/.castle.zorlan.tmp.lock", "");
   writeFile("prefs/.gone.zorlan.tmp.lock", "");
   writeFile("prefs/zorled.ini", "; ZorlED 1.3\n");
+  const zor::testing::LockHolder writer({editor.folders.preference + ".zorled.ini.p" + ownPid + ".abcdef01.part"});
+  ASSERT_TRUE(writer.held());
   tidyPreferenceFolder(editor.folders.preference);
   EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ""),
             (std::vector<std::string>{".castle.zorlan.tmp.lock", ".zorled.ini.p" + ownPid + ".abcdef01.part",

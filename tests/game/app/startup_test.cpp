@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <sstream>
 #include "tests/game/app/temp_folder.h"
+#include "tests/support/killed_writes.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace zor {
 namespace {
@@ -108,6 +112,48 @@ TEST_F(StartupTest, WritesAKilledProgramLeftUnfinishedAreRemoved) {
   EXPECT_EQ(run(), 0);
   for (const std::string& f : leftovers) EXPECT_FALSE(files::fileExists(folder / f)) << f;
   for (const std::string& f : kept) EXPECT_EQ(read(f), "mine") << f;
+}
+
+// A save of a file of two names killed while rewriting it in place: at the
+// next start its old content comes back, unless the file was written since;
+// then the file stays as it is and the error output says where the old is.
+TEST_F(StartupTest, ASaveKilledInPlaceIsPutBackOnlyOverWhatItLeft) {
+  const std::string prefs = folder / "zordata/saves/pref-mac.ini";
+  const std::string save = folder / "zordata/saves/save.ini";
+  const std::string oldPrefs = std::string(kDefaultPrefs);
+  std::string oldSave = "; Zorlan 1.3 Save File\n; \n";
+  for (int i = 0; i < 200; ++i) oldSave += "; line " + std::to_string(i) + "\n";
+  write(prefs, oldPrefs);
+  write(save, oldSave);
+  files::createPath(start / "elsewhere/");
+  std::filesystem::create_hard_link(prefs, start / "elsewhere/pref-mac.ini");
+  std::filesystem::create_hard_link(save, start / "elsewhere/save.ini");
+  for (const std::string& path : {prefs, save}) {
+    ASSERT_TRUE(zor::testing::killedAtStep(
+        files::WriteStep::RewriteInPlace,
+        [&](const files::WriteSeam& seam) {
+          files::WriteError error;
+          files::writeFileAtomic(path, std::string(6000, 'x'), error, seam);
+        },
+        true));
+  }
+  {
+    // Another program writes it: a shorter file that begins as the old one did.
+    std::ofstream out(save, std::ios::binary | std::ios::trunc);
+    out << "; Zorlan 1.3 Save File\n";
+  }
+  ::testing::internal::CaptureStderr();
+  platform.beforeKeyboard = [](FakePlatform& p, int) { p.quit = true; };
+  EXPECT_EQ(run(), 0);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read("zordata/saves/pref-mac.ini"), oldPrefs);
+  const std::string keptLine = "Zorlan: the content of " + save + " from before an interrupted save is kept in ";
+  ASSERT_EQ(errors.rfind(keptLine, 0), 0u) << errors;
+  const std::string copy = errors.substr(keptLine.size(), errors.find(" (") - keptLine.size());
+  EXPECT_EQ(errors.substr(keptLine.size() + copy.size()), " (the file was written since)\n");
+  std::string kept;
+  ASSERT_TRUE(files::readFile(copy, kept, 1 << 20));
+  EXPECT_EQ(kept, oldSave);
 }
 
 TEST_F(StartupTest, AStartZoneEntranceAndFlagsFromTheCommandLine) {

@@ -1,0 +1,173 @@
+// Helpers for tests of writes that are killed or stopped part-way: a child
+// process that writes and dies at a chosen point, and a child that holds the
+// lock of files as a writer still at work does.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zor::testing {
+
+// Runs `write` in a child process that is killed at its `killAt`-th point: the
+// start of a step, or half-way through a write of bytes. True when the kill
+// came, false when the write ended before it. With `keepZombie` the child is
+// not waited for: it stays a zombie, and its number is returned in `child`.
+inline bool killedAt(int killAt, const std::function<void(const files::WriteSeam&)>& write, bool keepZombie = false,
+                     pid_t* child = nullptr) {
+  int report[2];
+  if (::pipe(report) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    int point = 0;
+    bool killNext = false;
+    auto die = [&] { ::kill(::getpid(), SIGKILL); };
+    files::WriteSeam seam;
+    seam.beforeStep = [&](files::WriteStep) {
+      if (killNext || point++ == killAt) die();
+    };
+    seam.room = [&](files::WriteStep, uint64_t, std::size_t count) -> std::size_t {
+      if (killNext) die();
+      if (count < 2 || point++ != killAt) return count;
+      killNext = true;  // the rest of these bytes never come
+      return count / 2;
+    };
+    write(seam);
+    const char ended = 'e';
+    if (::write(report[1], &ended, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  ::close(report[1]);
+  // The pipe closes without a word when the child is killed.
+  char got = 0;
+  const bool killed = ::read(report[0], &got, 1) != 1;
+  ::close(report[0]);
+  if (child != nullptr) *child = pid;
+  if (keepZombie) {
+    // Wait until it is a zombie, without collecting it.
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+  } else {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  return killed;
+}
+
+// Runs `write` in a child process that is killed as step `at` begins, or, with
+// `halfWay`, half-way through its first write of bytes. True when the kill came.
+inline bool killedAtStep(files::WriteStep at, const std::function<void(const files::WriteSeam&)>& write,
+                         bool halfWay = false) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    bool killNext = false;
+    files::WriteSeam seam;
+    seam.beforeStep = [&](files::WriteStep step) {
+      if (killNext || (!halfWay && step == at)) ::kill(::getpid(), SIGKILL);
+    };
+    seam.room = [&](files::WriteStep step, uint64_t, std::size_t count) -> std::size_t {
+      if (killNext) ::kill(::getpid(), SIGKILL);
+      if (!halfWay || step != at || count < 2) return count;
+      killNext = true;
+      return count / 2;
+    };
+    write(seam);
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+// A child process that stops itself half-way through its first write of bytes
+// in step `at` of `write` and waits there, stopped, holding what the write
+// holds, until it is killed.
+class StoppedWriter {
+ public:
+  StoppedWriter(files::WriteStep at, const std::function<void(const files::WriteSeam&)>& write,
+                bool noLocks = false) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      bool stopNext = false;
+      files::WriteSeam seam;
+      seam.noLocks = noLocks;
+      seam.room = [&](files::WriteStep step, uint64_t, std::size_t count) -> std::size_t {
+        if (stopNext) {
+          stopNext = false;
+          ::raise(SIGSTOP);
+        }
+        if (step != at || count < 2) return count;
+        stopNext = true;
+        return count / 2;
+      };
+      write(seam);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+    stopped_ = WIFSTOPPED(status);
+  }
+  ~StoppedWriter() { kill(); }
+  StoppedWriter(const StoppedWriter&) = delete;
+  StoppedWriter& operator=(const StoppedWriter&) = delete;
+  bool stopped() const { return stopped_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool stopped_ = false;
+};
+
+// A child process that holds the locks of files as their writer does while it
+// runs, until this object goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::vector<std::string>& paths) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+      }
+      const char ok = 'o';
+      if (::write(ready[1], &ok, 1) != 1) _exit(1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char got = 0;
+    held_ = ::read(ready[0], &got, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool held() const { return held_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace zor::testing
