@@ -28,13 +28,14 @@ bool lockNow(int fd, int how) {
 FileLock::~FileLock() { release(); }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), created_(other.created_) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    created_ = other.created_;
   }
   return *this;
 }
@@ -45,18 +46,27 @@ FileLock FileLock::take(const std::string& path) {
   // A holder that removes the file between our open and our lock leaves us a
   // lock of a file without a name: then the one now at the name is tried.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    bool created = true;
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 && errno == EEXIST) {
+      created = false;
+      fd = ::open(path.c_str(), kFlags);
+      if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile
+    }
     if (fd < 0) return lock;
-    if (!lockNow(fd, LOCK_EX)) {
+    struct stat opened {};
+    // Only a plain file is a lock file: a fifo, a device or a folder is not.
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !lockNow(fd, LOCK_EX)) {
       ::close(fd);
       return lock;
     }
-    struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
       lock.fd_ = fd;
       lock.path_ = path;
+      lock.created_ = created;
       return lock;
     }
     ::close(fd);

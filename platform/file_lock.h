@@ -21,10 +21,13 @@ class FileLock {
 
   // Takes the lock of the lock file at `path`, creating the file when it is
   // missing (a link there is not followed). Not held when another open lock of
-  // it (in this process or another) holds it, or when the file cannot be made.
+  // it (in this process or another) holds it, when the file cannot be made, or
+  // when what has the name is not a plain file.
   static FileLock take(const std::string& path);
 
   bool held() const { return fd_ >= 0; }
+  // Whether this take made the lock file (it was not there before).
+  bool created() const { return created_; }
   const std::string& path() const { return path_; }
 
   // The lock file's record (at most a few kilobytes), and replacing it.
@@ -43,6 +46,7 @@ class FileLock {
  private:
   int fd_ = -1;
   std::string path_;
+  bool created_ = false;
 };
 
 // True when a running program holds the lock of the lock file at `path`; false

@@ -165,13 +165,16 @@ TestRunFile TestRunFile::create(const std::string& folder, std::string_view byte
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) continue;  // someone's file, or a run's
     const std::string lockPath = lockPathFor(folder, name);
+    // Something of the user's that is no lock file (a folder, a link, a fifo)
+    // holds the lock's name: the name is theirs.
+    if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
     files::FileLock lock = files::FileLock::take(lockPath);
     if (!lock.held()) {
       if (files::lockHeld(lockPath)) continue;  // a run about to make it
-      return file;                              // the folder takes no file
+      if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;
+      return file;  // the folder takes no file
     }
-    const std::string earlier = lock.record();
-    if (!earlier.empty() && !parseRecord(earlier).ours) {
+    if (!lock.created() && !parseRecord(lock.record()).ours) {
       lock.release();  // a file of that name that is not ours
       continue;
     }
@@ -216,10 +219,9 @@ int removeEndedTestRunFiles(const std::string& folder) {
     if (gameName.empty()) continue;
     files::FileLock lock = files::FileLock::take(files::joinPath(folder, lockName));
     if (!lock.held()) continue;  // its run goes on
-    const std::string text = lock.record();
-    const Record record = parseRecord(text);
-    if (!text.empty() && !record.ours) {
-      lock.release();
+    const Record record = parseRecord(lock.record());
+    if (!record.ours) {
+      lock.release();  // only a lock file whose record says it is a run's
       continue;
     }
     const std::string gamePath = files::joinPath(folder, gameName);

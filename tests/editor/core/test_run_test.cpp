@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "editor/core/commands.h"
+#include "editor/core/session.h"
 #include "editor/core/test_run_file.h"
 #include "editor/core/zone_records.h"
 #include "platform/folder_list.h"
@@ -456,6 +458,47 @@ TEST_F(TestRunTest, FilesOfTheNameThatAreNotARunsStay) {
   leaveEndedRun();
   EXPECT_EQ(removeEndedTestRunFiles(folder), 1);
   EXPECT_TRUE(gameFolder().empty());
+}
+
+// The name of a run's lock file held by something of the user's (a fifo, a
+// link, a folder, an empty file): the run takes the next name, and what holds
+// the name is never removed or written.
+TEST_F(TestRunTest, LockNamesHeldByTheUsersFilesAreLeftAndTheNextNameTaken) {
+  namespace fs = std::filesystem;
+  const std::string folder = temp / "games/";
+  const std::string lock = folder + ".zorled.xml.lock";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a fifo", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+      {"a link to a file", [&] { fs::create_symlink(folder + "castle.zorlan", lock); }},
+      {"a link to nowhere", [&] { fs::create_symlink(folder + "none", lock); }},
+      {"a folder", [&] { fs::create_directory(lock); }},
+      {"an empty file", [&] { ASSERT_TRUE(files::writeFileAtomic(lock, "")); }},
+  };
+  ASSERT_TRUE(files::writeFileAtomic(folder + "castle.zorlan", "mine"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const auto before = fs::symlink_status(lock).type();
+    TestRunFile run = TestRunFile::create(folder, "x");
+    EXPECT_EQ(run.path(), folder + "zorled-2.xml");
+    run.remove();
+    EXPECT_EQ(removeEndedTestRunFiles(folder), 0);
+    tidyPreferenceFolder(folder);
+    ASSERT_EQ(fs::symlink_status(lock).type(), before);
+    if (before == fs::file_type::regular) {
+      EXPECT_EQ(readBack(lock), "");
+    }
+    EXPECT_EQ(readBack(folder + "castle.zorlan"), "mine");
+    fs::remove(lock);
+  }
+  // An empty lock file of a run's other name is the user's too.
+  ASSERT_TRUE(files::writeFileAtomic(folder + ".zorled-5.xml.lock", ""));
+  EXPECT_EQ(removeEndedTestRunFiles(folder), 0);
+  tidyPreferenceFolder(folder);
+  EXPECT_TRUE(files::fileExists(folder + ".zorled-5.xml.lock"));
 }
 
 TEST_F(TestRunTest, RunNeverLacksAName) {
