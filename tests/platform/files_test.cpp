@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include "tests/support/killed_writes.h"
+#include "tests/support/small_tmpfs.h"
+#include "tests/support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,21 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  std::string path;  // ends in "/"
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "zorfilesXXXXXX").string();
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    path = std::string(mkdtemp(buf.data())) + "/";
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
-    return out;
-  }
-};
+using zor::testing::TempDir;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -360,24 +348,9 @@ TEST(Files, AKillAtAnyPointOfAPlainWriteLeavesTheOldOrTheNewFile) {
 // and less room left.
 TEST(Files, ALinkedFileOnAFullTmpfsIsWrittenUnderEveryNameOrUnderNone) {
   TempDir dir;
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(report[0]);
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(3);
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(3);
-    const long page = ::sysconf(_SC_PAGESIZE);
-    const std::string disk = dir.path + "disk/";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, ("size=" + std::to_string(64 * page)).c_str()) != 0) _exit(3);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::string disk = dir.path + "disk/";
+  const zor::testing::TmpfsRun run = zor::testing::onASmallTmpfs(disk, 64 * page, [&] {
     std::string lines;
     for (long freePages = 0; freePages <= 12; ++freePages) {
       const std::string a = disk + "a.zorlan";
@@ -412,19 +385,11 @@ TEST(Files, ALinkedFileOnAFullTmpfsIsWrittenUnderEveryNameOrUnderNone) {
       fs::remove(disk + "filler");
       for (const auto& e : fs::directory_iterator(disk)) fs::remove(e.path());
     }
-    if (::write(report[1], lines.data(), lines.size()) < 0) _exit(5);
-    _exit(0);
-  }
-  ::close(report[1]);
-  std::string lines;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<std::size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no tmpfs can be mounted here";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+    return lines;
+  });
+  if (!run.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_TRUE(run.ended);
+  const std::string& lines = run.out;
   std::istringstream in(lines);
   int cases = 0;
   std::set<std::string> outcomes;

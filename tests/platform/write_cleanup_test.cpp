@@ -21,6 +21,8 @@
 
 #include "platform/files.h"
 #include "tests/support/killed_writes.h"
+#include "tests/support/small_tmpfs.h"
+#include "tests/support/temp_dir.h"
 
 namespace zor::files {
 namespace {
@@ -30,31 +32,7 @@ using zor::testing::killedAt;
 using zor::testing::killedAtStep;
 using zor::testing::StoppedWriter;
 
-struct TempDir {
-  std::string path;  // ends in "/"
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "zorcleanXXXXXX").string();
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    path = std::string(mkdtemp(buf.data())) + "/";
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  std::vector<std::string> endingIn(const std::string& ending) const {
-    std::vector<std::string> out;
-    for (const std::string& name : names()) {
-      if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-        out.push_back(path + name);
-      }
-    }
-    return out;
-  }
-};
+using zor::testing::TempDir;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -302,23 +280,8 @@ TEST(WriteCleanUp, APutBackThatFailsLeavesTheCopyAndSaysWhy) {
 // kept and the reason told; once there is room, the put-back ends.
 TEST(WriteCleanUp, APutBackOnAFullTmpfsNeverCutsTheFile) {
   TempDir dir;
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(report[0]);
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(3);
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(3);
-    const std::string disk = dir.path + "disk/";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) _exit(3);
+  const std::string disk = dir.path + "disk/";
+  const zor::testing::TmpfsRun run = zor::testing::onASmallTmpfs(disk, 1 << 20, [&] {
     const std::string a = disk + "a.zorlan";
     const std::string b = disk + "b.zorlan";
     std::string oldText;
@@ -369,19 +332,11 @@ TEST(WriteCleanUp, APutBackOnAFullTmpfsNeverCutsTheFile) {
     out += state(full) + (slurp(a) == before ? " untouched" : " touched") + "\n";
     fs::remove(disk + "filler");
     out += state(removeInterruptedWrites(disk)) + "\n";
-    if (::write(report[1], out.data(), out.size()) < 0) _exit(5);
-    _exit(0);
-  }
-  ::close(report[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no tmpfs can be mounted here";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+    return out;
+  });
+  if (!run.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_TRUE(run.ended);
+  const std::string& out = run.out;
   EXPECT_EQ(out,
             "new same kept=0\n"
             "other same kept=1 No space left on device untouched\n"
