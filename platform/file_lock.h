@@ -10,6 +10,13 @@
 
 namespace zor::files {
 
+// How a lock is held: by the system's file locks (let go when the holder ends,
+// however it ends), or, on a file system that has none, by the holder's
+// process number written in the lock file (let go when no process of that
+// number runs). `System` turns to process numbers by itself where the file
+// system has no locks; `ProcessNumbers` always uses them.
+enum class LockKind { System, ProcessNumbers };
+
 class FileLock {
  public:
   FileLock() = default;
@@ -23,7 +30,7 @@ class FileLock {
   // missing (a link there is not followed). Not held when another open lock of
   // it (in this process or another) holds it, when the file cannot be made, or
   // when what has the name is not a plain file.
-  static FileLock take(const std::string& path);
+  static FileLock take(const std::string& path, LockKind kind = LockKind::System);
 
   bool held() const { return fd_ >= 0; }
   // Whether this take made the lock file (it was not there before).
@@ -47,10 +54,15 @@ class FileLock {
   int fd_ = -1;
   std::string path_;
   bool created_ = false;
+  bool byNumber_ = false;  // held by the process number in the file
 };
 
 // True when a running program holds the lock of the lock file at `path`; false
 // when nobody does or there is no lock file.
-bool lockHeld(const std::string& path);
+bool lockHeld(const std::string& path, LockKind kind = LockKind::System);
+
+// The process of that number has ended: none runs under it, or only its
+// remains wait to be collected (a zombie). This process never has.
+bool processHasEnded(long long pid);
 
 }  // namespace zor::files

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_lock.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -611,17 +613,6 @@ bool parseWriteName(std::string_view name, WriteName& out) {
   return true;
 }
 
-// The process of that number has ended: none runs under it, or only its
-// remains wait to be collected (a zombie). This process never has.
-bool processEnded(long long pid) {
-  if (pid == ::getpid()) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
-  std::string stat;
-  if (!readFile("/proc/" + std::to_string(pid) + "/stat", stat, 4096)) return false;
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
-}
-
 // Opens one of our writes' files for the clean-up: a plain file of this user's
 // whose writer has ended. Where there are locks, that is a file whose lock is
 // free, and the lock is taken and held until the descriptor is closed, so that
@@ -639,7 +630,7 @@ int openEnded(const Steps& steps, const std::string& path, long long pid) {
   }
   bool ended = false;
   if (steps.noLocks()) {
-    ended = processEnded(pid);
+    ended = processHasEnded(pid);
   } else {
     int r = 0;
     do {
@@ -648,7 +639,7 @@ int openEnded(const Steps& steps, const std::string& path, long long pid) {
     if (r == 0) {
       ended = true;
     } else if (errno != EWOULDBLOCK) {
-      ended = processEnded(pid);  // a file system without locks
+      ended = processHasEnded(pid);  // a file system without locks
     }
   }
   if (!ended) {

@@ -63,5 +63,45 @@ TEST(FileLock, SharedWithAStartedProgram) {
   }
 }
 
+// On a file system without locks the holder's process number tells: held
+// while that process runs, free once it has ended (killed, or a zombie not yet
+// collected), and the record kept through it all.
+TEST(FileLock, WhereThereAreNoLocksTheHoldersProcessNumberTells) {
+  zor::testing::TempFolder temp;
+  const std::string path = temp / ".c.lock";
+  constexpr LockKind kByNumber = LockKind::ProcessNumbers;
+  FileLock first = FileLock::take(path, kByNumber);
+  ASSERT_TRUE(first.held());
+  EXPECT_TRUE(first.created());
+  EXPECT_TRUE(lockHeld(path, kByNumber));
+  EXPECT_FALSE(FileLock::take(path, kByNumber).held());  // a second, even in this process
+  ASSERT_TRUE(first.writeRecord("made 1 2\n"));
+  EXPECT_EQ(first.record(), "made 1 2\n");
+  first.release();
+  EXPECT_FALSE(lockHeld(path, kByNumber));
+
+  for (const bool zombie : {false, true}) {
+    SCOPED_TRACE(zombie ? "a holder not yet collected" : "a killed holder");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileLock lock = FileLock::take(path, kByNumber);
+      if (!lock.held() || !lock.writeRecord("run\n")) ::_exit(1);
+      if (zombie) ::_exit(0);  // no release on the way out
+      ::raise(SIGKILL);
+    }
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(zombie && info.si_code == CLD_EXITED && info.si_status != 0);
+    EXPECT_FALSE(lockHeld(path, kByNumber));
+    FileLock again = FileLock::take(path, kByNumber);
+    ASSERT_TRUE(again.held());
+    EXPECT_FALSE(again.created());
+    EXPECT_EQ(again.record(), "run\n");
+    again.release();
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  }
+}
+
 }  // namespace
 }  // namespace zor::files
