@@ -165,12 +165,25 @@ void reparseAllBlocks(Editor& editor);
 // are read last, so they take its box as read anew. Returns each element's record (null
 // for an element that is not a block, an area or an entrance).
 std::vector<EditorObject*> rereadObjects(Editor& editor, const std::vector<xml::Node*>& elements);
+// Reads the elements again as parseObjectByKind(editor, element, false, 0) on each in
+// turn does: one element by itself, more in one pass over the list (rereadObjects). A
+// command on a selection changes its elements first and reads them here once.
+void rereadElements(Editor& editor, const std::vector<xml::Node*>& elements);
 // Recomputes the area priorities and sorts: z descending, then priority
 // descending, then y descending, remaining ties in the earlier order.
 void sortObjects(ZoneState& zone);
 // The z of level (n modulo the level count); a negative n gives the current level's z.
 float getLevelDepth(const ZoneState& zone, int n);
 void moveObject(Editor& editor, EditorObject* record, float dx, float dy);
+// A record and the distance moveObjects moves it by.
+struct ObjectMove {
+  EditorObject* record;
+  float dx;
+  float dy;
+};
+// Moves each record (each at most once) as moveObject on each in turn does, but reads
+// the moved elements that need it (moving blocks, areas) again together at the end.
+void moveObjects(Editor& editor, const std::vector<ObjectMove>& moves);
 // Moves every number of a limits text by d ("10" by 2.5 gives "12.5"), as moving writes it.
 std::string shiftLimits(const std::string& limits, float d);
 void syncAreasToNamedBlocks(Editor& editor);
