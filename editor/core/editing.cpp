@@ -234,7 +234,7 @@ int duplicateSelection(Editor& editor) {
     } else if (k == kind::Entrance) {
       copy->setName(makeUniqueObjectName(editor, std::string(copy->name), kind::Entrance));
     }
-    EditorObject* record = parseNewObject(editor, copy, 0);
+    EditorObject* record = parseNewObject(editor, copy, 0, true);  // followers take their box below
     selectObject(editor, record);
     if (record != nullptr && (record->flags & objflag::Selected) && record->kind >= kind::Block &&
         record->kind <= kind::Entrance && record->node != nullptr)

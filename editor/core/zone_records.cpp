@@ -502,7 +502,7 @@ EditorObject* parseObjectByKind(Editor& editor, xml::Node* element, bool resort,
   return nullptr;
 }
 
-EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags) {
+EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags, bool boxLater) {
   if (!element) return nullptr;
   ZoneState& zone = editor.zone;
   const std::string name = text::toLower(element->name);
@@ -515,7 +515,8 @@ EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFl
   }
   if (name == "area") {
     EditorObject& rec = appendRecord(zone, element, kind::Area);
-    readArea(editor, element, rec, extraFlags, nullptr);
+    const NamedBlocks noBlocks;
+    readArea(editor, element, rec, extraFlags, boxLater ? &noBlocks : nullptr);
     return &rec;
   }
   if (startsWithEntrance(name)) {

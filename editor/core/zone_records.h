@@ -151,8 +151,11 @@ EditorObject* parseArea(Editor& editor, xml::Node* element, bool resort, int32_t
 EditorObject* parseEntrance(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
 EditorObject* parseObjectByKind(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
 // Reads an element that no record is backed by yet (one just made or put back) into
-// new records at the end of the list, as parseObjectByKind would without sorting.
-EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags);
+// new records at the end of the list, as parseObjectByKind would without sorting. With
+// `boxLater`, an area that follows a named block is read without looking for the block
+// (a walk over the list): for callers that read many new elements and then give every
+// such area its block's box with syncAreasToNamedBlocks, with nothing removed between.
+EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags, bool boxLater = false);
 // Reads a block element that no record is backed by yet into `record`, a record made
 // for it but not in the list yet, as parseNewObject(editor, element, 0) reads it, and its
 // path previews into `previews` (they follow the record in the list). False, with
