@@ -239,15 +239,12 @@ void toggleShow(Editor& editor, int32_t k) {
         break;
       }
   } else {
-    // Objects of this kind leave the selection; those still being placed are discarded.
-    for (;;) {
-      EditorObject* target = nullptr;
-      for (const auto& o : zone.objects)
-        if (o->kind == k && (o->flags & objflag::Selected)) {
-          target = o.get();
-          break;
-        }
-      if (target == nullptr) break;
+    // Objects of this kind leave the selection, in list order; those still being placed
+    // are discarded.
+    std::vector<EditorObject*> targets;
+    for (const auto& o : zone.objects)
+      if (o->kind == k && (o->flags & objflag::Selected)) targets.push_back(o.get());
+    for (EditorObject* target : targets) {
       if (target->flags & objflag::BeingPlaced) {
         removeObject(editor, target, true);
       } else {
