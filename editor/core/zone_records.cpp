@@ -754,8 +754,14 @@ std::vector<EditorObject*> rereadObjects(Editor& editor, const std::vector<xml::
 }
 
 void rereadElements(Editor& editor, const std::vector<xml::Node*>& elements) {
-  if (elements.size() == 1) parseObjectByKind(editor, elements.front(), false, 0);
-  else if (!elements.empty()) rereadObjects(editor, elements);
+  // A pass that rebuilds the list costs about what a dozen or so walks that look for one
+  // element do, at any size of zone: a few elements are read one by one.
+  constexpr std::size_t kFewElements = 16;
+  if (elements.size() > kFewElements) {
+    rereadObjects(editor, elements);
+    return;
+  }
+  for (xml::Node* element : elements) parseObjectByKind(editor, element, false, 0);
 }
 
 void closeZone(Editor& editor) {

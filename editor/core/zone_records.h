@@ -169,8 +169,8 @@ void reparseAllBlocks(Editor& editor);
 // for an element that is not a block, an area or an entrance).
 std::vector<EditorObject*> rereadObjects(Editor& editor, const std::vector<xml::Node*>& elements);
 // Reads the elements again as parseObjectByKind(editor, element, false, 0) on each in
-// turn does: one element by itself, more in one pass over the list (rereadObjects). A
-// command on a selection changes its elements first and reads them here once.
+// turn does: a few elements one by one, more in one pass over the list (rereadObjects).
+// A command on a selection changes its elements first and reads them here once.
 void rereadElements(Editor& editor, const std::vector<xml::Node*>& elements);
 // Recomputes the area priorities and sorts: z descending, then priority
 // descending, then y descending, remaining ties in the earlier order.
