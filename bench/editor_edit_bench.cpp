@@ -9,51 +9,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "bench/level_file.h"
+#include "bench/editor_session.h"
 #include "bench/median_ratios.h"
-#include "editor/core/canvas_controller.h"
 #include "editor/core/clipboard.h"
 #include "editor/core/edit_commands.h"
-#include "editor/core/editor.h"
 #include "editor/core/property_panels.h"
 #include "editor/core/selection.h"
-#include "editor/core/silent_port.h"
-#include "editor/core/zone_records.h"
-#include "platform/files.h"
 
 namespace {
 
 using namespace zor::editor;
-
-const std::string& filePath(const std::string& key, const std::string& (*text)(int), int n) {
-  static std::map<std::string, std::string> paths;
-  auto it = paths.find(key);
-  if (it != paths.end()) return it->second;
-  char name[] = "/tmp/zor-edit-bench-XXXXXX.zorlan";
-  const int fd = mkstemps(name, 7);
-  if (fd >= 0) close(fd);
-  zor::files::writeFileAtomic(name, text(n));
-  if (paths.empty()) {
-    std::atexit([] {
-      for (const auto& [k, path] : paths) zor::files::deleteFile(path);
-    });
-  }
-  return paths.emplace(key, std::string(name)).first->second;
-}
-
-const std::string& levelText(int blocks) {
-  static std::map<int, std::string> texts;
-  auto it = texts.find(blocks);
-  if (it == texts.end()) it = texts.emplace(blocks, zor::bench::levelGameFile(blocks)).first;
-  return it->second;
-}
+using zor::bench::followedLevelPath;
+using zor::bench::levelPath;
+using Session = zor::bench::EditorSession;
 
 // One zone holding one block of `attributes` attributes besides its box.
 const std::string& manyAttributesText(int attributes) {
@@ -66,67 +37,6 @@ const std::string& manyAttributesText(int attributes) {
   }
   return text;
 }
-
-class NoWindow : public CanvasWindow {
- public:
-  void grabPointer(bool) override {}
-  bool hasKeyboardFocus() override { return true; }
-};
-
-// A silent desktop with a clipboard.
-class ClipboardPort : public SilentPort {
- public:
-  bool setClipboardText(const std::string& text) override {
-    clipboard_ = text;
-    return true;
-  }
-  std::string clipboardText() override { return clipboard_; }
-
- private:
-  std::string clipboard_;
-};
-
-// An editor with the file loaded and its one zone open, the canvas sized.
-struct Session {
-  ClipboardPort port;
-  Editor editor{port};
-  NoWindow window;
-  explicit Session(const std::string& path, const char* zone) {
-    if (loadGameFileForEditing(editor, path)) openZone(editor, editor.game.document->findById(zone));
-    canvasResized(editor, 880, 660);
-  }
-  bool open() const { return editor.zone.openZoneNode != nullptr; }
-  void key(int32_t code, bool ctrl = false, bool shift = false) {
-    CanvasKeyEvent e;
-    e.key = code;
-    e.modifiers.ctrl = ctrl;
-    e.modifiers.shift = shift;
-    canvasKey(editor, window, e);
-  }
-};
-
-const std::string& levelPath(int blocks) { return filePath("level" + std::to_string(blocks), levelText, blocks); }
-
-// The measuring zone with one area following each named block (a tenth of the blocks).
-const std::string& followedLevelText(int blocks) {
-  static std::map<int, std::string> texts;
-  auto it = texts.find(blocks);
-  if (it != texts.end()) return it->second;
-  std::string text = levelText(blocks);
-  std::string areas;
-  const std::string key = "oname=\"";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t from = at + key.size();
-    areas += "    <area " + key + text.substr(from, text.find('"', from) - from) + "\" level=\"0\"/>\n";
-  }
-  text.insert(text.rfind("  </zone>"), areas);
-  return texts.emplace(blocks, std::move(text)).first->second;
-}
-
-const std::string& followedLevelPath(int blocks) {
-  return filePath("followed" + std::to_string(blocks), followedLevelText, blocks);
-}
-
 
 // What is done before the measured step (untimed) and the step itself.
 enum class Step {
@@ -216,7 +126,7 @@ void registerAtLevelSizes(const char* name, void (*fn)(benchmark::State&)) {
 
 // Ctrl+Right on the one selected block of 100,000 attributes: one move each.
 void BM_CtrlArrowOnWideBlock(benchmark::State& state) {
-  Session s(filePath("wide", manyAttributesText, 100000), "wide");
+  Session s(zor::bench::benchFilePath("wide", manyAttributesText, 100000), "wide");
   if (!s.open() || s.editor.zone.objects.empty()) {
     state.SkipWithError("load failed");
     return;

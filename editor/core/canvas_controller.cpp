@@ -49,6 +49,13 @@ std::vector<EditorObject*> selectedObjects(const Editor& editor) {
   return out;
 }
 
+// Moves every selected object by (dx, dy).
+void moveSelection(Editor& editor, float dx, float dy) {
+  std::vector<ObjectMove> moves;
+  for (EditorObject* o : selectedObjects(editor)) moves.push_back({o, dx, dy});
+  moveObjects(editor, moves);
+}
+
 EditorObject* onlySelected(const Editor& editor, int32_t wantedKind) {
   if (editor.zone.selectionCount != 1) return nullptr;
   std::vector<EditorObject*> s = selectedObjects(editor);
@@ -113,12 +120,15 @@ void placeObjects(Editor& editor) {
   for (const auto& o : editor.zone.objects)
     if ((o->flags & objflag::BeingPlaced) && o->kind >= kind::Block && o->kind <= kind::Entrance)
       placed.push_back(o.get());
+  std::vector<ObjectMove> moves;
+  moves.reserve(placed.size());
   for (EditorObject* o : placed) {
     o->flags &= ~objflag::BeingPlaced;
     float zrel = p.relativeDepth(o->z);
-    moveObject(editor, o, p.worldX(static_cast<float>(editor.canvas.mouseX), zrel),
-               p.worldY(static_cast<float>(editor.canvas.mouseY), zrel));
+    moves.push_back({o, p.worldX(static_cast<float>(editor.canvas.mouseX), zrel),
+                     p.worldY(static_cast<float>(editor.canvas.mouseY), zrel)});
   }
+  moveObjects(editor, moves);
   for (const auto& o : editor.zone.objects) o->flags &= ~objflag::BeingPlaced;
   // Placed, the objects go into the file (a save while they followed the mouse left them out).
   if (!placed.empty()) markModified(editor);
@@ -180,11 +190,13 @@ void mouseMove(Editor& editor, const CanvasMouseEvent& e, CanvasWindow& window) 
   } else if (view.mode == Moving) {
     const Projection p = canvasProjection(editor);
     float ddx = static_cast<float>(e.x - c.pressX), ddy = static_cast<float>(c.pressY - e.y);
+    std::vector<ObjectMove> moves;
     for (EditorObject* o : selectedObjects(editor)) {
       float zrel = p.relativeDepth(o->z);
       if (!Projection::inView(zrel)) continue;
-      moveObject(editor, o, zrel * ddx / p.scale, zrel * ddy / p.scale);
+      moves.push_back({o, zrel * ddx / p.scale, zrel * ddy / p.scale});
     }
+    moveObjects(editor, moves);
     c.pressX = e.x;
     c.pressY = e.y;
     redraw(editor);
@@ -227,15 +239,12 @@ void toggleShow(Editor& editor, int32_t k) {
         break;
       }
   } else {
-    // Objects of this kind leave the selection; those still being placed are discarded.
-    for (;;) {
-      EditorObject* target = nullptr;
-      for (const auto& o : zone.objects)
-        if (o->kind == k && (o->flags & objflag::Selected)) {
-          target = o.get();
-          break;
-        }
-      if (target == nullptr) break;
+    // Objects of this kind leave the selection, in list order; those still being placed
+    // are discarded.
+    std::vector<EditorObject*> targets;
+    for (const auto& o : zone.objects)
+      if (o->kind == k && (o->flags & objflag::Selected)) targets.push_back(o.get());
+    for (EditorObject* target : targets) {
       if (target->flags & objflag::BeingPlaced) {
         removeObject(editor, target, true);
       } else {
@@ -284,10 +293,13 @@ void toggleInvisible(Editor& editor) {
   }
   if (!changes.empty()) {
     recordUndo(editor, undo::Attributes);
+    std::vector<xml::Node*> changed;
+    changed.reserve(changes.size());
     for (auto& [o, flg] : changes) {
       o->node->setAttr("flg", flg);
-      parseBlock(editor, o->node, false, 0);
+      changed.push_back(o->node);
     }
+    rereadElements(editor, changed);
     markModified(editor);
   }
   refreshPanel(editor);
@@ -311,10 +323,12 @@ void alignToGrid(Editor& editor) {
   if (!(g > 0.0f) || !std::isfinite(g)) return;
   editor.canvas.gridText = input;
   recordUndo(editor, undo::Attributes);
+  std::vector<ObjectMove> moves;
   for (EditorObject* o : selectedObjects(editor)) {
     float dx = std::round(o->x / g) * g - o->x, dy = std::round(o->y / g) * g - o->y;
-    if (std::isfinite(dx) && std::isfinite(dy)) moveObject(editor, o, dx, dy);
+    if (std::isfinite(dx) && std::isfinite(dy)) moves.push_back({o, dx, dy});
   }
+  moveObjects(editor, moves);
   refreshPanel(editor);
   redraw(editor);
   markModified(editor);
@@ -347,8 +361,7 @@ void arrowKey(Editor& editor, int dx, int dy, const Modifiers& m) {
   const bool selection = editor.zone.selectionCount > 0;
   if (m.ctrl && selection && !m.shift) {
     recordUndo(editor, undo::Moved);
-    for (EditorObject* o : selectedObjects(editor))
-      moveObject(editor, o, 5.0f * static_cast<float>(dx), 5.0f * static_cast<float>(dy));
+    moveSelection(editor, 5.0f * static_cast<float>(dx), 5.0f * static_cast<float>(dy));
     editor.port.setStatus(0, "");
   } else if (m.ctrl && selection && m.shift) {
     recordUndo(editor, undo::Sized);
@@ -554,7 +567,7 @@ void canvasKey(Editor& editor, CanvasWindow& window, const CanvasKeyEvent& e) {
         float dx = 0.0f, dy = 0.0f;
         if (!promptNumberPair(editor, &dx, &dy)) break;
         recordUndo(editor, undo::Attributes);
-        for (EditorObject* o : selectedObjects(editor)) moveObject(editor, o, dx, dy);
+        moveSelection(editor, dx, dy);
         refreshPanel(editor);
         redraw(editor);
       }

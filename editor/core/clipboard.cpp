@@ -164,7 +164,8 @@ int pasteFromClipboard(Editor& editor) {
       copy->setName(makeUniqueObjectName(editor, std::string(copy->name), kind::Entrance));
     }
     const std::size_t first = zone.objects.size();
-    EditorObject* record = parseNewObject(editor, copy, objflag::BeingPlaced);
+    // An area that follows a named block takes its box below, with all of them.
+    EditorObject* record = parseNewObject(editor, copy, objflag::BeingPlaced, true);
     if (record == nullptr) continue;
     movePasted(editor, record, first, content.camx, content.camy);
     selectObject(editor, record);

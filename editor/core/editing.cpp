@@ -55,8 +55,6 @@ std::string limitsText(const Limits& l, float extent) {
   return l.firstText + "," + trimmedDecimal(static_cast<double>(l.a + extent));
 }
 
-void reread(Editor& editor, EditorObject* record) { parseObjectByKind(editor, record->node, false, 0); }
-
 // Adds the name an element of a block or an entrance holds to the zone's name list: an
 // entrance's element name, a block's "oname" when it has one.
 void addNameOf(ZoneState& zone, const xml::Node* node, bool entrance) {
@@ -236,7 +234,7 @@ int duplicateSelection(Editor& editor) {
     } else if (k == kind::Entrance) {
       copy->setName(makeUniqueObjectName(editor, std::string(copy->name), kind::Entrance));
     }
-    EditorObject* record = parseNewObject(editor, copy, 0);
+    EditorObject* record = parseNewObject(editor, copy, 0, true);  // followers take their box below
     selectObject(editor, record);
     if (record != nullptr && (record->flags & objflag::Selected) && record->kind >= kind::Block &&
         record->kind <= kind::Entrance && record->node != nullptr)
@@ -357,6 +355,7 @@ void fitObjects(Editor& editor) {
   const float H = input.find(',') != std::string::npos ? format::readFloat(text::trim(text::field(input, ',', 1))) : W;
   if (!(W > 0.0f) || !(H > 0.0f) || !std::isfinite(W) || !std::isfinite(H)) return;
   int n = 0;
+  std::vector<xml::Node*> changed;  // read again together once all are changed
   for (EditorObject* o : selectedEditableObjects(editor)) {
     xml::Node* e = o->node;
     if (o->kind == kind::Block) {
@@ -374,10 +373,11 @@ void fitObjects(Editor& editor) {
     } else {
       continue;
     }
-    reread(editor, o);
+    changed.push_back(e);
     ++n;
   }
   if (n == 0) return;
+  rereadElements(editor, changed);
   syncAreasToNamedBlocks(editor);
   finishCommand(editor, "Fit " + objectsText(n));
 }
@@ -431,6 +431,7 @@ void resizeSelection(Editor& editor, float dw, float dh) {
 void rotateSelection(Editor& editor) {
   if (editor.zone.openZoneNode == nullptr) return;
   int n = 0;
+  std::vector<xml::Node*> changed;  // read again together once all are changed
   for (EditorObject* o : selectedEditableObjects(editor)) {
     xml::Node* e = o->node;
     if (o->kind == kind::Block) {
@@ -453,10 +454,11 @@ void rotateSelection(Editor& editor) {
     } else {
       continue;
     }
-    reread(editor, o);
+    changed.push_back(e);
     ++n;
   }
   if (n == 0) return;
+  rereadElements(editor, changed);
   syncAreasToNamedBlocks(editor);
   finishCommand(editor, "Rotated " + objectsText(n));
 }
@@ -472,6 +474,7 @@ void squareSelection(Editor& editor, int direction) {
     return true;
   };
   int n = 0;
+  std::vector<xml::Node*> changed;  // read again together once all are changed
   for (EditorObject* o : selectedEditableObjects(editor)) {
     xml::Node* e = o->node;
     float side = 0.0f;
@@ -487,10 +490,11 @@ void squareSelection(Editor& editor, int direction) {
     } else {
       continue;
     }
-    reread(editor, o);
+    changed.push_back(e);
     ++n;
   }
   if (n == 0) return;
+  rereadElements(editor, changed);
   syncAreasToNamedBlocks(editor);
   finishCommand(editor, "Squared " + objectsText(n));
 }

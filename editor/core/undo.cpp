@@ -229,7 +229,8 @@ int undoDeleted(Editor& editor) {
     if (!copied[i]) continue;
     UndoEntry& entry = entries[i];
     appendElementOnOwnLine(document, entry.parent, entry.element);
-    entry.record = parseNewObject(editor, entry.element, 0);
+    // An area that follows a named block takes its box after the step, with all of them.
+    entry.record = parseNewObject(editor, entry.element, 0, true);
     if (entry.record != nullptr) {
       showKind(zone, entry.record->kind);
       selectObject(editor, entry.record);

@@ -502,7 +502,7 @@ EditorObject* parseObjectByKind(Editor& editor, xml::Node* element, bool resort,
   return nullptr;
 }
 
-EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags) {
+EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags, bool boxLater) {
   if (!element) return nullptr;
   ZoneState& zone = editor.zone;
   const std::string name = text::toLower(element->name);
@@ -515,7 +515,8 @@ EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFl
   }
   if (name == "area") {
     EditorObject& rec = appendRecord(zone, element, kind::Area);
-    readArea(editor, element, rec, extraFlags, nullptr);
+    const NamedBlocks noBlocks;
+    readArea(editor, element, rec, extraFlags, boxLater ? &noBlocks : nullptr);
     return &rec;
   }
   if (startsWithEntrance(name)) {
@@ -752,6 +753,17 @@ std::vector<EditorObject*> rereadObjects(Editor& editor, const std::vector<xml::
   return out;
 }
 
+void rereadElements(Editor& editor, const std::vector<xml::Node*>& elements) {
+  // A pass that rebuilds the list costs about what a dozen or so walks that look for one
+  // element do, at any size of zone: a few elements are read one by one.
+  constexpr std::size_t kFewElements = 16;
+  if (elements.size() > kFewElements) {
+    rereadObjects(editor, elements);
+    return;
+  }
+  for (xml::Node* element : elements) parseObjectByKind(editor, element, false, 0);
+}
+
 void closeZone(Editor& editor) {
   ZoneState& zone = editor.zone;
   // Objects still following the mouse were never placed: they leave the document.
@@ -930,8 +942,16 @@ bool openZone(Editor& editor, xml::Node* element) {
   return true;
 }
 
-void moveObject(Editor& editor, EditorObject* record, float dx, float dy) {
-  if (!record || !record->node) return;
+namespace {
+
+// What moving did to an object.
+enum class Moved { No, Shifted, ToReread };
+
+// Moves a record's element by (dx, dy), and the record with it where that is all a
+// reading of the element would change: a moving block's path and an area's box are
+// left for the element to be read again (ToReread).
+Moved shiftObject(EditorObject* record, float dx, float dy) {
+  if (!record || !record->node) return Moved::No;
   xml::Node* e = record->node;
   if (record->kind == kind::Block) {
     if (!e->attr("xlim").empty()) e->setAttr("xlim", shiftLimits(e->attr("xlim"), dx));
@@ -944,20 +964,44 @@ void moveObject(Editor& editor, EditorObject* record, float dx, float dy) {
       record->y += dy;
       e->setAttr("y", trimmedDecimal(static_cast<double>(record->y)));
     }
-    if (record->flags & objflag::Motion) parseBlock(editor, e, false, 0);
-  } else if (record->kind == kind::Area) {
-    if (!e->attr("oname").empty()) return;
+    return record->flags & objflag::Motion ? Moved::ToReread : Moved::Shifted;
+  }
+  if (record->kind == kind::Area) {
+    if (!e->attr("oname").empty()) return Moved::No;
     if (e->attr("xlim").find(',') != std::string::npos) e->setAttr("xlim", shiftLimits(e->attr("xlim"), dx));
     if (e->attr("ylim").find(',') != std::string::npos) e->setAttr("ylim", shiftLimits(e->attr("ylim"), dy));
-    parseArea(editor, e, false, 0);
-  } else if (record->kind == kind::Entrance) {
+    return Moved::ToReread;
+  }
+  if (record->kind == kind::Entrance) {
     record->x = format::readFloat(e->attr("x")) + dx;
     record->y = format::readFloat(e->attr("y")) + dy;
     e->setAttr("x", trimmedDecimal(static_cast<double>(record->x)));
     e->setAttr("y", trimmedDecimal(static_cast<double>(record->y)));
-  } else {
-    return;
+    return Moved::Shifted;
   }
+  return Moved::No;
+}
+
+}  // namespace
+
+void moveObject(Editor& editor, EditorObject* record, float dx, float dy) {
+  const Moved moved = shiftObject(record, dx, dy);
+  if (moved == Moved::No) return;
+  if (moved == Moved::ToReread) parseObjectByKind(editor, record->node, false, 0);
+  if (editor.zone.selectionCount == 1) editor.port.refreshPanel();
+  markModified(editor);
+}
+
+void moveObjects(Editor& editor, const std::vector<ObjectMove>& moves) {
+  std::vector<xml::Node*> reread;
+  bool any = false;
+  for (const ObjectMove& m : moves) {
+    const Moved moved = shiftObject(m.record, m.dx, m.dy);
+    any = any || moved != Moved::No;
+    if (moved == Moved::ToReread) reread.push_back(m.record->node);
+  }
+  if (!any) return;
+  rereadElements(editor, reread);
   if (editor.zone.selectionCount == 1) editor.port.refreshPanel();
   markModified(editor);
 }

@@ -151,8 +151,11 @@ EditorObject* parseArea(Editor& editor, xml::Node* element, bool resort, int32_t
 EditorObject* parseEntrance(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
 EditorObject* parseObjectByKind(Editor& editor, xml::Node* element, bool resort, int32_t extraFlags);
 // Reads an element that no record is backed by yet (one just made or put back) into
-// new records at the end of the list, as parseObjectByKind would without sorting.
-EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags);
+// new records at the end of the list, as parseObjectByKind would without sorting. With
+// `boxLater`, an area that follows a named block is read without looking for the block
+// (a walk over the list): for callers that read many new elements and then give every
+// such area its block's box with syncAreasToNamedBlocks, with nothing removed between.
+EditorObject* parseNewObject(Editor& editor, xml::Node* element, int32_t extraFlags, bool boxLater = false);
 // Reads a block element that no record is backed by yet into `record`, a record made
 // for it but not in the list yet, as parseNewObject(editor, element, 0) reads it, and its
 // path previews into `previews` (they follow the record in the list). False, with
@@ -165,12 +168,25 @@ void reparseAllBlocks(Editor& editor);
 // are read last, so they take its box as read anew. Returns each element's record (null
 // for an element that is not a block, an area or an entrance).
 std::vector<EditorObject*> rereadObjects(Editor& editor, const std::vector<xml::Node*>& elements);
+// Reads the elements again as parseObjectByKind(editor, element, false, 0) on each in
+// turn does: a few elements one by one, more in one pass over the list (rereadObjects).
+// A command on a selection changes its elements first and reads them here once.
+void rereadElements(Editor& editor, const std::vector<xml::Node*>& elements);
 // Recomputes the area priorities and sorts: z descending, then priority
 // descending, then y descending, remaining ties in the earlier order.
 void sortObjects(ZoneState& zone);
 // The z of level (n modulo the level count); a negative n gives the current level's z.
 float getLevelDepth(const ZoneState& zone, int n);
 void moveObject(Editor& editor, EditorObject* record, float dx, float dy);
+// A record and the distance moveObjects moves it by.
+struct ObjectMove {
+  EditorObject* record;
+  float dx;
+  float dy;
+};
+// Moves each record (each at most once) as moveObject on each in turn does, but reads
+// the moved elements that need it (moving blocks, areas) again together at the end.
+void moveObjects(Editor& editor, const std::vector<ObjectMove>& moves);
 // Moves every number of a limits text by d ("10" by 2.5 gives "12.5"), as moving writes it.
 std::string shiftLimits(const std::string& limits, float d);
 void syncAreasToNamedBlocks(Editor& editor);
