@@ -10,6 +10,7 @@
 #include "editor/core/definition_dialogs.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/number_text.h"
 #include "editor/core/undo.h"
 #include "editor/core/zone_dialogs.h"
@@ -791,7 +792,7 @@ bool deleteCurrentLevel(Editor& editor) {
   if (editor.port.ask("ZorlED", question, QuestionButtons::YesNo) != Answer::Yes) return false;
   const int index = std::clamp(zone.currentLevel, 0, zone.levelCount() - 1);
   renumberLevels(zone, 1, index, 0);
-  editor.game.document->removeNode(zone.levels[static_cast<std::size_t>(index)].node);
+  removeWithLine(*editor.game.document, zone.levels[static_cast<std::size_t>(index)].node);
   zone.levels.erase(zone.levels.begin() + index);
   zone.currentLevel = std::min(index, zone.levelCount() - 1);
   rereadAll(editor);
