@@ -5,9 +5,19 @@
 // game). Printed: each against expat on the same file (goal 4), and our parse's time
 // per attribute at 200,000 against 100,000 (goal 1.5: it grows linearly; at 10,000
 // everything still fits the caches).
+//
+// Every line is timed with the heap kept: the program keeps the memory it frees
+// (malloc neither maps large blocks apart nor gives the top of its heap back), so a
+// run reuses the memory of the run before and the lines time the parse, not the
+// kernel. Left to itself, glibc maps a block of some megabytes afresh, or gives it
+// back, and the next run faults it in again, on some runs and not on others: the time
+// at 200,000 attributes jumped tenfold from one run to the next, and most of it was
+// the kernel's (a page fault costs tens of microseconds in a virtual machine).
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 
+#include <climits>
 #include <map>
 #include <utility>
 #include <string>
@@ -75,6 +85,9 @@ void BM_WideParseAndLoadZone(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap kept: the memory freed stays with the program (see the top of the file).
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   using Function = void (*)(benchmark::State&);
   const std::pair<const char*, Function> benchmarks[] = {{"BM_WideExpatOnly", BM_WideExpatOnly},
                                                          {"BM_WideParse", BM_WideParse},
@@ -84,12 +97,12 @@ int main(int argc, char** argv) {
   std::vector<zor::bench::MedianRatio> ratios;
   for (const char* n : {"10000", "100000", "200000"}) {
     const std::string at = std::string("/") + n;
-    ratios.push_back({std::string("parse of ") + n + " attributes / expat", "BM_WideParse" + at, 1.0,
+    ratios.push_back({std::string("parse of ") + n + " attributes / expat, heap kept", "BM_WideParse" + at, 1.0,
                       "BM_WideExpatOnly" + at, 1.0, 4.0});
-    ratios.push_back({std::string("parse and zone load of ") + n + " attributes / expat",
+    ratios.push_back({std::string("parse and zone load of ") + n + " attributes / expat, heap kept",
                       "BM_WideParseAndLoadZone" + at, 1.0, "BM_WideExpatOnly" + at, 1.0, 4.0});
   }
-  ratios.push_back({"parse per attribute, 200000 / 100000 attributes", "BM_WideParse/200000", 200000.0,
+  ratios.push_back({"parse per attribute, 200000 / 100000 attributes, heap kept", "BM_WideParse/200000", 200000.0,
                     "BM_WideParse/100000", 100000.0, 1.5});
   return zor::bench::runWithMedianRatios(argc, argv, ratios);
 }

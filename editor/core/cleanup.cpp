@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -112,32 +113,32 @@ int removeWhitespace(xml::Node* element, bool includeScripts) {
   return count;
 }
 
-int removeComments(xml::Node* element) {
+int removeComments(xml::Document& document, xml::Node* element) {
   if (!element || !element->isElement()) return 0;
   int count = 0;
   for (xml::Node* child = element->firstChild; child;) {
     xml::Node* next = child->next;
     if (child->type == xml::NodeType::Comment) {
-      xml::Document::unlink(child);
+      unlinkWithLine(document, child);
       ++count;
     } else if (child->isElement()) {
-      count += removeComments(child);
+      count += removeComments(document, child);
     }
     child = next;
   }
   return count;
 }
 
-int removeSecNodes(xml::Node* element) {
+int removeSecNodes(xml::Document& document, xml::Node* element) {
   if (!element || !element->isElement()) return 0;
   int count = 0;
   for (xml::Node* child = element->firstElement(); child;) {
     xml::Node* next = child->nextElement();
     if (!child->attr("sec").empty()) {
-      xml::Document::unlink(child);
+      unlinkWithLine(document, child);
       ++count;
     } else {
-      count += removeSecNodes(child);
+      count += removeSecNodes(document, child);
     }
     child = next;
   }
@@ -181,11 +182,13 @@ void cleanUpGameFile(Editor& editor, const CleanupOptions& options, std::vector<
 
   std::unique_ptr<xml::Document> external;
   xml::Node* root = nullptr;
+  xml::Document* document = nullptr;
   std::string path;
   std::size_t startSize = 0;
   if (options.openGame) {
     if (!gameOpen(editor)) return;
     root = editor.game.root;
+    document = editor.game.document.get();
     startSize = serialisedSize(*editor.game.document);
     log.clear();
     log.push_back("Cleaning open game file...");
@@ -209,6 +212,7 @@ void cleanUpGameFile(Editor& editor, const CleanupOptions& options, std::vector<
       return;
     }
     root = external->root();
+    document = external.get();
     startSize = static_cast<std::size_t>(size);
     log.clear();
     log.push_back("Cleaning " + files::fileName(path) + "...");
@@ -229,7 +233,7 @@ void cleanUpGameFile(Editor& editor, const CleanupOptions& options, std::vector<
     log.push_back(passLine(n, " + Removed whitespace from " + text::formatInt(n) + " node", " - No whitespace found."));
   }
   if (options.comments) {
-    const int n = removeComments(root);
+    const int n = removeComments(*document, root);
     log.push_back(passLine(n, " + Removed " + text::formatInt(n) + " comment", " - No comments found."));
   }
   if (options.sec) {
@@ -237,7 +241,7 @@ void cleanUpGameFile(Editor& editor, const CleanupOptions& options, std::vector<
       std::vector<ZoneEntry>& zones = editor.game.zones;
       std::erase_if(zones, [](const ZoneEntry& z) { return !z.node || !z.node->attr("sec").empty(); });
     }
-    const int n = removeSecNodes(root);
+    const int n = removeSecNodes(*document, root);
     log.push_back(passLine(n, " + Removed " + text::formatInt(n) + " 'sec' node", " - No 'sec' nodes found."));
     if (options.openGame && n > 0) {
       reopenZoneAfterRemoval(editor);

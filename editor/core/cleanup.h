@@ -16,9 +16,12 @@ struct Editor;
 int removeRedundantAttributes(xml::Node* element);
 // Empties the text of elements; scripts keep theirs unless included.
 int removeWhitespace(xml::Node* element, bool includeScripts);
-int removeComments(xml::Node* element);
-// Deletes the elements whose `sec` attribute is not empty, with their subtrees.
-int removeSecNodes(xml::Node* element);
+// Takes out the comments below the element (of `document`), each with its line when
+// it stood alone on it.
+int removeComments(xml::Document& document, xml::Node* element);
+// Deletes the elements whose `sec` attribute is not empty, with their subtrees, and
+// the lines they stood alone on.
+int removeSecNodes(xml::Document& document, xml::Node* element);
 
 // The path with the suffix put in front of the extension's dot, or appended
 // when the name has no extension; an empty path stays empty.

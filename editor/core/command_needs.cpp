@@ -9,6 +9,7 @@
 #include "editor/core/edit_commands.h"
 #include "editor/core/editing.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/motion_cleanup.h"
 #include "editor/core/number_text.h"
 #include "editor/core/property_panels.h"
@@ -151,9 +152,7 @@ void deleteClass(Editor& editor) {
   if (editor.port.ask("ZorlED", "Are you sure you want to delete class '" + name + "'?", QuestionButtons::YesNo) !=
       Answer::Yes)
     return;
-  // The class's line goes with it.
-  if (xml::Node* blanks = xml::Document::leadingBlanks(element)) xml::Document::unlink(blanks);
-  xml::Document::unlink(element);
+  unlinkWithLine(*editor.game.document, element);
   if (editor.zone.openZoneNode) reparseAllBlocks(editor);
   editor.port.redrawCanvas();
   editor.port.setStatus(0, "Deleted class: " + name);

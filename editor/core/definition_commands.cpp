@@ -6,6 +6,7 @@
 #include "editor/core/definition_edit.h"
 #include "editor/core/dialogs.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/property_panels.h"
 #include "editor/core/script_edit.h"
 #include "editor/core/speedrun_chooser.h"
@@ -26,8 +27,7 @@ bool confirmAndDelete(Editor& editor, xml::Node* element, DefinitionKind kind) {
     return false;
   }
   editor.port.setStatus(0, "Deleted " + word + ": " + name);
-  if (xml::Node* blanks = xml::Document::leadingBlanks(element)) xml::Document::unlink(blanks);
-  xml::Document::unlink(element);
+  unlinkWithLine(*editor.game.document, element);
   if (kind == DefinitionKind::Class && editor.zone.openZoneNode) {
     reparseAllBlocks(editor);
     editor.port.redrawCanvas();

@@ -44,11 +44,37 @@ void unlinkElementsWithLines(xml::Document& document, const std::vector<xml::Nod
     }
     xml::Node* e = elements[k];
     if (e == nullptr || e->parent == nullptr) continue;
-    xml::Node* before = e->prev;
-    const xml::Node* after = e->next;
-    xml::Document::unlink(e);
-    if (isBlankText(before) && isLineBreak(after)) document.removeNode(before);
+    unlinkWithLine(document, e);
   }
+}
+
+xml::Node* blanksOfItsLine(xml::Node* node) {
+  if (node == nullptr || !isLineBreak(node->next)) return nullptr;
+  return isBlankText(node->prev) ? node->prev : nullptr;
+}
+
+void unlinkWithLine(xml::Document& document, xml::Node* node) {
+  if (node == nullptr || node->parent == nullptr) return;
+  xml::Node* blanks = blanksOfItsLine(node);
+  xml::Document::unlink(node);
+  if (blanks == nullptr) return;
+  // The line's start goes: from the line break that begins it (a "\r\n" whole), or
+  // all the blanks when the line began before them. Empty lines above it stay.
+  const std::string_view text = blanks->text;
+  std::size_t at = text.rfind('\n');
+  if (at != std::string_view::npos && at > 0 && text[at - 1] == '\r') --at;
+  if (at == std::string_view::npos || at == 0) {
+    document.removeNode(blanks);
+  } else {
+    const std::string kept(text.substr(0, at));
+    blanks->setText(kept);
+  }
+}
+
+void removeWithLine(xml::Document& document, xml::Node* node) {
+  if (node == nullptr) return;
+  unlinkWithLine(document, node);
+  document.removeNode(node);
 }
 
 void appendElementOnOwnLine(xml::Document& document, xml::Node* parent, xml::Node* element) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "format/values.h"
 #include "platform/text.h"
 
@@ -111,7 +112,7 @@ void applyZFlagList(Editor& editor, const std::array<std::string, kZoneFlagCount
     if (c->name == childName) child = c;
   }
   if (text.empty()) {
-    if (child) editor.game.document->removeNode(child);
+    if (child) removeWithLine(*editor.game.document, child);
   } else {
     if (!child) {
       child = editor.game.document->createElement(childName);
@@ -159,7 +160,7 @@ void applySoundList(Editor& editor, const SoundList& sounds) {
     if (text::toLower(c->name) == "loadsounds") load = c;
   }
   if (nums.empty()) {
-    if (load) editor.game.document->removeNode(load);
+    if (load) removeWithLine(*editor.game.document, load);
   } else {
     if (!load) {
       load = editor.game.document->createElement("loadsounds");

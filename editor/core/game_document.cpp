@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/test_run_file.h"
 #include "format/values.h"
 #include "platform/files.h"
@@ -75,7 +76,8 @@ bool hasExtension(const std::string& path, const char* ext) {
 // Asks before a file is replaced; true when it may be written.
 // The elements of the objects that still follow the mouse: the user has not placed
 // them, so no file holds them. Each is taken out with the sibling it stood before,
-// and put back in the reverse order, which restores the tree exactly.
+// and with the blanks that begin its line when it has the line to itself, and all
+// are put back in the reverse order, which restores the tree exactly.
 struct DetachedElement {
   xml::Node* node;
   xml::Node* parent;
@@ -91,8 +93,16 @@ std::vector<DetachedElement> detachPlacingElements(Editor& editor) {
         !seen.insert(node).second) {
       continue;
     }
+    // Blanks that would keep a line of their own go too (an element put on a line of
+    // its own has one line break before it).
+    xml::Node* blanks = blanksOfItsLine(node);
+    if (blanks != nullptr && std::count(blanks->text.begin(), blanks->text.end(), '\n') > 1) blanks = nullptr;
     out.push_back({node, node->parent, node->next});
     xml::Document::unlink(node);
+    if (blanks != nullptr) {
+      out.push_back({blanks, blanks->parent, blanks->next});
+      xml::Document::unlink(blanks);
+    }
   }
   return out;
 }

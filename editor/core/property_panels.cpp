@@ -10,6 +10,7 @@
 #include "editor/core/definition_dialogs.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/number_text.h"
 #include "editor/core/undo.h"
 #include "editor/core/zone_dialogs.h"
@@ -390,25 +391,42 @@ std::string numberFieldRefusal(const PanelState& panel, int field) {
   }
 }
 
-// A number field holding a non-finite value is refused with a warning, and the
-// field shows again what the element keeps. True when refused.
-bool refuseNonFiniteField(Editor& editor, PanelState& panel, int field) {
-  const int shown = field == blockfield::RateChoice && panel.kind == PanelKind::Block ? blockfield::Rate : field;
-  if (shown < 0 || static_cast<std::size_t>(shown) >= panel.fields.size()) return false;
+// The field a change of `field` shows in: the rate's choice box changes the rate field.
+int shownField(const PanelState& panel, int field) {
+  return field == blockfield::RateChoice && panel.kind == PanelKind::Block ? blockfield::Rate : field;
+}
+
+// The warning for a number field holding a non-finite value; empty when the field
+// is no number field or its value is finite.
+std::string nonFiniteRefusal(const PanelState& panel, int field) {
+  const int shown = shownField(panel, field);
+  if (shown < 0 || static_cast<std::size_t>(shown) >= panel.fields.size()) return "";
   const std::string message = numberFieldRefusal(panel, field);
-  if (message.empty()) return false;
+  if (message.empty()) return "";
   const std::string& value = panel.fields[static_cast<std::size_t>(shown)];
-  bool finite = true;
-  for (std::size_t i = 0, n = static_cast<std::size_t>(text::countChar(value, ',')) + 1; i < n && finite; ++i) {
-    finite = std::isfinite(format::readFloat(text::field(value, ',', i)));
+  for (std::size_t i = 0, n = static_cast<std::size_t>(text::countChar(value, ',')) + 1; i < n; ++i) {
+    if (!std::isfinite(format::readFloat(text::field(value, ',', i)))) return message;
   }
-  if (finite) return false;
+  return "";
+}
+
+// The refusal's warning, and the field shows again what the element keeps.
+void showRefusal(Editor& editor, PanelState& panel, int field, const std::string& message) {
+  const int shown = shownField(panel, field);
   editor.port.messageBox("ZorlED", message, MessageIcon::Warning);
   const PanelState kept = fillPanel(editor);
   if (kept.kind == panel.kind && static_cast<std::size_t>(shown) < kept.fields.size()) {
     panel.fields[static_cast<std::size_t>(shown)] = kept.fields[static_cast<std::size_t>(shown)];
     if (shown == blockfield::Rate && panel.kind == PanelKind::Block) panel.rateIndex = kept.rateIndex;
   }
+}
+
+// A number field holding a non-finite value is refused with a warning, and the
+// field shows again what the element keeps. True when refused.
+bool refuseNonFiniteField(Editor& editor, PanelState& panel, int field) {
+  const std::string message = nonFiniteRefusal(panel, field);
+  if (message.empty()) return false;
+  showRefusal(editor, panel, field, message);
   return true;
 }
 
@@ -468,7 +486,12 @@ std::vector<EditorObject*> selectedRecords(const Editor& editor) {
   return out;
 }
 
-PanelState fillPanel(const Editor& editor) {
+namespace {
+
+// The panel filled from the selected elements (or the current level) as they are;
+// `placing`: the position fields of an object that follows the mouse show where a
+// click would put it.
+PanelState fillPanelFrom(const Editor& editor, bool placing) {
   PanelState p;
   if (!editor.zone.openZoneNode) return p;
   const std::vector<EditorObject*> records = selectedRecords(editor);
@@ -500,9 +523,48 @@ PanelState fillPanel(const Editor& editor) {
     p.title = "Entrance Properties";
     fillEntrance(node, p);
   }
-  if (node && (records.front()->flags & objflag::BeingPlaced)) fillPlacingPosition(editor, *records.front(), p);
+  if (placing && node && (records.front()->flags & objflag::BeingPlaced)) fillPlacingPosition(editor, *records.front(), p);
   return p;
 }
+
+void applyToElements(Editor& editor, PanelState& panel, int field, const std::vector<EditorObject*>& records) {
+  switch (panel.kind) {
+    case PanelKind::Level: applyLevel(editor, panel, field); break;
+    case PanelKind::Block: applyBlock(editor, panel, field, records); break;
+    case PanelKind::Area: applyArea(editor, panel, field, records); break;
+    case PanelKind::Entrance: applyEntrance(editor, panel, field, records); break;
+    default: break;
+  }
+}
+
+// The first keystroke of a run in `shown` notes what the element holds before it.
+void beginTyping(const Editor& editor, PanelState& panel, int shown) {
+  if (panel.typingField == shown) return;
+  const PanelState held = fillPanelFrom(editor, false);
+  if (held.kind != panel.kind || shown < 0 || static_cast<std::size_t>(shown) >= held.fields.size()) return;
+  panel.typingField = shown;
+  panel.typingStart = held.fields[static_cast<std::size_t>(shown)];
+  panel.typingRateIndex = held.rateIndex;
+}
+
+// On a refusal: what the run wrote before it is taken back.
+void takeBackTyping(Editor& editor, PanelState& panel, int shown, const std::vector<EditorObject*>& records) {
+  if (panel.typingField != shown) return;
+  const PanelState held = fillPanelFrom(editor, false);
+  if (held.kind != panel.kind || static_cast<std::size_t>(shown) >= held.fields.size()) return;
+  const bool rate = panel.kind == PanelKind::Block && shown == blockfield::Rate;
+  if (held.fields[static_cast<std::size_t>(shown)] == panel.typingStart &&
+      (!rate || held.rateIndex == panel.typingRateIndex)) {
+    return;  // the run wrote nothing yet
+  }
+  panel.fields[static_cast<std::size_t>(shown)] = panel.typingStart;
+  if (rate) panel.rateIndex = panel.typingRateIndex;
+  applyToElements(editor, panel, shown, records);
+}
+
+}  // namespace
+
+PanelState fillPanel(const Editor& editor) { return fillPanelFrom(editor, true); }
 
 std::string flagListWith(const std::string& f, const std::string& k, bool add) {
   std::string list = text::replaceAll("," + f + ",", "," + k + ",", ",");
@@ -512,17 +574,20 @@ std::string flagListWith(const std::string& f, const std::string& k, bool add) {
 }
 
 void applyPanelField(Editor& editor, PanelState& panel, int field) {
-  if (refuseNonFiniteField(editor, panel, field)) return;
   const std::vector<EditorObject*> records = selectedRecords(editor);
   // One object or the level applies each keystroke; Enter over several applies what the field holds.
-  if (records.size() <= 1 && typingNonFiniteWord(panel, field)) return;
-  switch (panel.kind) {
-    case PanelKind::Level: applyLevel(editor, panel, field); break;
-    case PanelKind::Block: applyBlock(editor, panel, field, records); break;
-    case PanelKind::Area: applyArea(editor, panel, field, records); break;
-    case PanelKind::Entrance: applyEntrance(editor, panel, field, records); break;
-    default: break;
+  const bool keystrokes = records.size() <= 1;
+  if (keystrokes) beginTyping(editor, panel, shownField(panel, field));
+  const std::string refusal = nonFiniteRefusal(panel, field);
+  if (!refusal.empty()) {
+    // The element goes back before the warning shows (the field that takes the focus
+    // back after it begins another run).
+    if (keystrokes) takeBackTyping(editor, panel, shownField(panel, field), records);
+    showRefusal(editor, panel, field, refusal);
+    return;
   }
+  if (keystrokes && typingNonFiniteWord(panel, field)) return;
+  applyToElements(editor, panel, field, records);
 }
 
 bool applyFieldToSelection(Editor& editor, PanelState& panel, int field) {
@@ -791,7 +856,7 @@ bool deleteCurrentLevel(Editor& editor) {
   if (editor.port.ask("ZorlED", question, QuestionButtons::YesNo) != Answer::Yes) return false;
   const int index = std::clamp(zone.currentLevel, 0, zone.levelCount() - 1);
   renumberLevels(zone, 1, index, 0);
-  editor.game.document->removeNode(zone.levels[static_cast<std::size_t>(index)].node);
+  removeWithLine(*editor.game.document, zone.levels[static_cast<std::size_t>(index)].node);
   zone.levels.erase(zone.levels.begin() + index);
   zone.currentLevel = std::min(index, zone.levelCount() - 1);
   rereadAll(editor);

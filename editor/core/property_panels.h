@@ -49,6 +49,14 @@ struct PanelState {
   int rateIndex = 0;
   // Bold script buttons: block StandOn, Die; area Enter, Exit, Action.
   std::array<bool, 3> scriptPresent{};
+  // The run of keystrokes in one field of one object (or of the level), which each
+  // write the field: the field (-1 before the first keystroke), and the text it held
+  // and the rate chosen before the run began. A number the field refuses takes the
+  // element and the field back to that text. A panel filled anew, or a field taking
+  // the focus, begins another run.
+  int typingField = -1;
+  std::string typingStart;
+  int typingRateIndex = 0;
 };
 
 std::vector<EditorObject*> selectedRecords(const Editor& editor);
@@ -64,7 +72,10 @@ bool focusPanel(Editor& editor);
 std::string flagListWith(const std::string& f, const std::string& k, bool add);
 
 // Writes one field of the shown panel into every selected element (or the
-// current level), re-reads what changed and marks the game modified.
+// current level), re-reads what changed and marks the game modified. A number the
+// game could not read ("nan", "inf", past the largest float) is refused with a
+// warning; with one object (or the level) it takes the element and the field back
+// to what they held before the run of typing in the field began.
 void applyPanelField(Editor& editor, PanelState& panel, int field);
 // The block flag box i set or cleared (several blocks: asked first). False when declined.
 bool applyBlockFlag(Editor& editor, PanelState& panel, int index, bool checked);

@@ -7,6 +7,7 @@
 #include "editor/core/dialogs.h"
 #include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/help_pages.h"
 #include "format/vocabulary.h"
 #include "platform/text.h"
@@ -238,7 +239,7 @@ bool editScriptOf(Editor& editor, const std::string& caption, const std::string&
         xml::Document::appendChild(node, fresh);
       }
     } else if (old) {
-      xml::Document::unlink(old);
+      unlinkWithLine(*editor.game.document, old);
     }
     markModified(editor);
   }

@@ -191,7 +191,7 @@ int undoCreated(Editor& editor) {
   removeObjects(editor, records, true);
   for (xml::Node* element : bare) {
     if (zone.insertedBlockNode == element) zone.insertedBlockNode = nullptr;
-    editor.game.document->removeNode(element);
+    removeWithLine(*editor.game.document, element);
   }
   return n;
 }

@@ -5,6 +5,7 @@
 
 #include "editor/core/dialogs.h"
 #include "editor/core/editor.h"
+#include "editor/core/element_lines.h"
 #include "editor/core/zone_dialogs.h"
 #include "platform/text.h"
 
@@ -40,13 +41,13 @@ bool deleteZoneCommand(Editor& editor) {
     updateWindowTitle(editor, true);
     port.redrawCanvas();
   }
-  xml::Document::unlink(zone);
+  unlinkWithLine(*editor.game.document, zone);
   editor.game.zones.erase(entry);
   xml::Node* editorNode = getEditorNode(editor);
   const std::string flagsName = "zone_" + text::toLower(id);
   for (xml::Node* c = editorNode ? editorNode->firstElement() : nullptr; c; c = c->nextElement()) {
     if (c->name == flagsName) {
-      xml::Document::unlink(c);
+      unlinkWithLine(*editor.game.document, c);
       break;
     }
   }

@@ -93,6 +93,11 @@ wxTextCtrl* PropertyPanelsView::addField(Page& page, int field, int x, int y, in
     }
     changed(kind, field);
   });
+  // A field taken up again begins another run of typing (what a refused number goes back to).
+  text->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    state_.typingField = -1;
+    event.Skip();
+  });
   // Enter is the main window's Apply, whichever way the desktop delivers it.
   text->SetWindowStyleFlag(text->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
   text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { runCommand_(Command::Apply); });

@@ -69,16 +69,16 @@ TEST(Whitespace, ScriptsKeepTheirTextUnlessIncluded) {
 
 TEST(Comments, EveryCommentBelowTheElementGoes) {
   xml::Document doc = parse("<zorlan><!--a--><!--b--><zone><!--c--><block/><!--d--></zone></zorlan>");
-  EXPECT_EQ(removeComments(doc.root()), 4);
+  EXPECT_EQ(removeComments(doc, doc.root()), 4);
   EXPECT_EQ(written(doc.root()), "<zorlan><zone><block/></zone></zorlan>");
-  EXPECT_EQ(removeComments(doc.root()), 0);
+  EXPECT_EQ(removeComments(doc, doc.root()), 0);
 }
 
 TEST(SecNodes, MarkedElementsGoWithTheirSubtrees) {
   xml::Document doc = parse(
       "<zorlan><zone id='a' sec='1'><block sec='1'/></zone><zone id='b'><block sec='x'><die/></block>"
       "<block sec=''/><block sec='1'/></zone></zorlan>");
-  EXPECT_EQ(removeSecNodes(doc.root()), 3);
+  EXPECT_EQ(removeSecNodes(doc, doc.root()), 3);
   EXPECT_EQ(written(doc.root()), "<zorlan><zone id=\"b\"><block sec=\"\"/></zone></zorlan>");
 }
 

@@ -544,6 +544,8 @@ TEST_F(EditingTest, ObjectsAddedWithNothingBeforeThemStartALineOfTheirOwn) {
     } else {
       ASSERT_TRUE(insertObject(editor, kind::Block));
     }
+    // Saved while it still follows the mouse: the file as it was, without its line.
+    EXPECT_EQ(savedText(), head + tail);
     placeAtOrigin();
     // The file gains one line, the object's, indented as the zone's others.
     const std::string text = savedText();

@@ -219,7 +219,9 @@ TEST_F(PropertyPanelsTest, NumberFieldsRefuseNonFiniteValues) {
 // A field of one object (or of the level) applies at each keystroke. The letters
 // before a refused word are not written while they are typed, so the refusal
 // leaves the element and the field as they were before the word was begun; a
-// finite number and any other text still go in at once.
+// finite number and any other text still go in at once. A refusal takes back what
+// the keystrokes before it wrote, so the element holds what it held before the
+// typing began.
 TEST_F(PropertyPanelsTest, TypingARefusedWordLeavesTheElementAsItWas) {
   const std::string zone = std::string(kLevels) +
                            "<block x=\"12\" y=\"2\" z=\"5\" trans=\"0.5\" xlim=\"0,9\" freq=\"2\"/>"
@@ -237,8 +239,8 @@ TEST_F(PropertyPanelsTest, TypingARefusedWordLeavesTheElementAsItWas) {
       {"block", blockfield::X, "x", " NaN", "12", true},
       {"block", blockfield::Trans, "trans", "inf", "0.5", true},
       {"block", blockfield::Rate, "freq", "+Inf", "2", true},
-      {"block", blockfield::XLim, "xlim", "0,-nan", "0,", true},
-      {"block", blockfield::Z, "z", "1e40", "1e4", true},  // past the largest float
+      {"block", blockfield::XLim, "xlim", "0,-nan", "0,9", true},
+      {"block", blockfield::Z, "z", "1e40", "5", true},  // past the largest float
       {"area", areafield::Z, "z", "nan", "7", true},
       {"entrance_door", entrancefield::X, "x", "inf", "6", true},
       {"", levelfield::Z, "z", "nan", "0", true},
@@ -259,9 +261,10 @@ TEST_F(PropertyPanelsTest, TypingARefusedWordLeavesTheElementAsItWas) {
       field += c.typed[n - 1];
       const std::string was = element->attr(c.attribute);
       applyPanelField(editor, panel, c.field);
-      // Nothing but a finite number or other text is ever written.
+      // Nothing but a finite number or other text is ever written, and the refusal
+      // writes back what the element held at first.
       const std::string now = element->attr(c.attribute);
-      if (now != was) {
+      if (now != was && !(c.refused && n == c.typed.size())) {
         EXPECT_EQ(now, c.typed.substr(0, n));
       }
     }
@@ -270,6 +273,69 @@ TEST_F(PropertyPanelsTest, TypingARefusedWordLeavesTheElementAsItWas) {
     EXPECT_EQ(port.messages.size(), c.refused ? 1u : 0u);
     if (!*c.element) {
       EXPECT_EQ(editor.zone.levels.front().node, element);  // still the front level
+    }
+  }
+}
+
+// A number that overflows the game's floats as it is typed: the keystrokes before it
+// wrote their numbers at once, and the refusal puts back, in the element and in the
+// field, the value the element had before the typing in the field began. A panel
+// filled anew (the field taken up again) begins another run of typing.
+TEST_F(PropertyPanelsTest, AnOverflowingNumberGoesBackToTheValueBeforeTheTyping) {
+  const struct {
+    const char* element;  // selected; "" selects nothing (the level panel)
+    int field;
+    const char* attribute;  // of the element, or of the first level
+    std::vector<std::string> runs;  // each typed one key at a time into the field, emptied first
+    std::string lastWritten;        // the attribute before the keystroke that was refused
+    std::string after;              // the attribute, and the field, after the refusal
+  } cases[] = {
+      {"block", blockfield::X, "x", {"1e999"}, "1e9", "7"},
+      {"block", blockfield::X, "x", {"9e38"}, "9e3", "7"},
+      {"block", blockfield::X, "x", {"-1e40"}, "-1e4", "7"},
+      {"block", blockfield::X, "x", {"3", "1e40"}, "1e4", "3"},
+      {"area", areafield::Z, "z", {"2e39"}, "2e3", "4"},
+      {"", levelfield::Z, "z", {"1e40"}, "1e4", "0"},  // the level moved behind the others and back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.attribute + " " + c.runs.back());
+    load(std::string(kLevels) + "<block x=\"7\" y=\"2\" level=\"1\"/><area z=\"4\"/>");
+    editor.zone.currentLevel = 0;
+    select(c.element);
+    xml::Node* element = *c.element ? selectedRecords(editor).front()->node : editor.zone.levels.front().node;
+    const std::string before = editor.game.document->serialize();
+    port.messages.clear();
+    PanelState panel;
+    std::string lastWritten;  // before the keystroke that was refused
+    for (const std::string& typed : c.runs) {
+      panel = fillPanel(editor);
+      std::string& field = panel.fields[static_cast<std::size_t>(c.field)];
+      field.clear();
+      // Typed until the warning shows.
+      for (std::size_t n = 0; n < typed.size() && port.messages.empty(); ++n) {
+        lastWritten = element->attr(c.attribute);
+        field += typed[n];
+        applyPanelField(editor, panel, c.field);
+      }
+    }
+    EXPECT_EQ(lastWritten, c.lastWritten);
+    EXPECT_EQ(element->attr(c.attribute), c.after);
+    EXPECT_EQ(panel.fields[static_cast<std::size_t>(c.field)], c.after);
+    EXPECT_EQ(port.messages.size(), 1u);
+    if (c.runs.size() == 1) {
+      EXPECT_EQ(editor.game.document->serialize(), before);
+    }
+    if (!*c.element) {
+      EXPECT_EQ(editor.zone.levels.front().node, element);
+      EXPECT_EQ(editor.zone.currentLevel, 0);
+      EXPECT_EQ(panel.subtitle, "Level 0");
+    }
+    // The records read the element again: the block stands where it stood.
+    for (const auto& o : editor.zone.objects) {
+      if (o->kind == kind::Block) {
+        EXPECT_EQ(o->x, c.runs.size() == 1 || std::string(c.attribute) != "x" ? 7.0f : 3.0f);
+        EXPECT_EQ(o->z, 50.0f);
+      }
     }
   }
 }

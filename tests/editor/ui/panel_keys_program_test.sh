@@ -3,8 +3,9 @@
 # the block panel's name field warns and names none of them; Enter in the W field
 # writes W into all three as one undo step (Ctrl+Z on the canvas takes it back). F1 in
 # the Game Properties window opens that window's help page with the desktop's handler.
-# In a second game, a word the X field refuses leaves the block where it was, and an
-# undo after a level was inserted keeps the block on its level.
+# In a second game, a word the X field refuses, and a number that becomes too large as
+# it is typed, leave the block where it was, and an undo after a level was inserted
+# keeps the block on its level.
 # Usage: panel_keys_program_test.sh ZORLED
 set -u
 ZORLED=$(realpath "$1")
@@ -127,6 +128,23 @@ x_wait_window_gone "ZorlED" "$box" || fail "the warning stays"
 x_focus "$win" || fail "the editor's window does not take the focus back"
 x_wait_idle "$pid"
 [ -z "$(x_visible_windows "$title*")" ] || fail "the refused word marked the game modified"
+
+# "-1e40" typed the same way: "-1", "-1e" and "-1e4" are written at their keystrokes,
+# the last one is refused as too large, and the block goes back to x="12".
+xdotool key ctrl+t Tab
+x_wait_idle "$pid"
+xdotool key End shift+Home
+xdotool type --delay 100 -- -1e40
+box=$(x_wait_window "ZorlED" "$pid") || fail "no warning for -1e40"
+xdotool key Return
+x_wait_window_gone "ZorlED" "$box" || fail "the warning stays"
+x_focus "$win" || fail "the editor's window does not take the focus back"
+x_wait_idle "$pid"
+xdotool key Escape ctrl+s
+unmodified() { ! modified; }
+x_until "$X_TEST_WAIT" unmodified || fail "the game was not saved after -1e40"
+grep -q '<block oname="a" x="12" y="0" w="20" h="20" level="0" color="FF0000"/>' "$game" ||
+  fail "after -1e40: $(grep '<block' "$game")"
 
 # Moved, then a level inserted in front of its level: the block is on level 1 now, and
 # Ctrl+Z takes the move back on that same level.
