@@ -25,6 +25,7 @@ using namespace zor::editor;
 using zor::bench::followedLevelPath;
 using zor::bench::levelPath;
 using Session = zor::bench::EditorSession;
+using zor::bench::copyATenth;
 
 // One zone holding one block of `attributes` attributes besides its box.
 const std::string& manyAttributesText(int attributes) {
@@ -50,16 +51,6 @@ enum class Step {
   UndoProperty,
   Resize
 };
-
-// Every tenth block, area and entrance copied; nothing selected then.
-void copyATenth(Editor& editor) {
-  deselectAll(editor);
-  int i = 0;
-  for (const auto& o : editor.zone.objects)
-    if (o->kind >= kind::Block && o->kind <= kind::Entrance && i++ % 10 == 0) selectObject(editor, o.get());
-  copySelection(editor);
-  deselectAll(editor);
-}
 
 // Every block selected, and the panel's transparency typed for all of them.
 void typeForAllBlocks(Editor& editor) {

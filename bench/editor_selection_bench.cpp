@@ -26,6 +26,7 @@ namespace {
 
 using namespace zor::editor;
 using Session = zor::bench::EditorSession;
+using zor::bench::copyATenth;
 
 enum class Command {
   Rotate,
@@ -40,16 +41,6 @@ enum class Command {
   PlacePasted,
   PanelEdit
 };
-
-// Every tenth block, area and entrance copied; nothing selected then.
-void copyATenth(Editor& editor) {
-  deselectAll(editor);
-  int i = 0;
-  for (const auto& o : editor.zone.objects)
-    if (o->kind >= kind::Block && o->kind <= kind::Entrance && i++ % 10 == 0) selectObject(editor, o.get());
-  copySelection(editor);
-  deselectAll(editor);
-}
 
 // A canvas pixel over an object, found on a coarse grid; false when none is.
 bool pixelOverAnObject(const Editor& editor, int32_t* x, int32_t* y) {

@@ -12,7 +12,9 @@
 
 #include "bench/level_file.h"
 #include "editor/core/canvas_controller.h"
+#include "editor/core/edit_commands.h"
 #include "editor/core/editor.h"
+#include "editor/core/selection.h"
 #include "editor/core/silent_port.h"
 #include "editor/core/zone_records.h"
 #include "platform/files.h"
@@ -117,5 +119,17 @@ struct EditorSession {
     editor::canvasMouse(editor, window, e);
   }
 };
+
+// Every tenth block, area and entrance copied; nothing selected then.
+inline void copyATenth(editor::Editor& editor) {
+  editor::deselectAll(editor);
+  int i = 0;
+  for (const auto& o : editor.zone.objects)
+    if (o->kind >= editor::kind::Block && o->kind <= editor::kind::Entrance && i++ % 10 == 0) {
+      editor::selectObject(editor, o.get());
+    }
+  editor::copySelection(editor);
+  editor::deselectAll(editor);
+}
 
 }  // namespace zor::bench

@@ -349,7 +349,8 @@ ssize_t readAt(int fd, char* to, std::size_t count, uint64_t offset) {
 
 // What a file holds against the two contents of a rewrite in place: the old
 // one, the new one, what the rewrite (and a put-back after it) could have left
-// when cut off at any byte, or anything else.
+// when cut off at any byte, or anything else. Without a copy of the new content
+// (`newCopy` -1) it is taken as empty.
 enum class Left { Old, New, Cut, Other };
 
 // A rewrite writes the new content from the start over the old one, then cuts
@@ -362,7 +363,7 @@ Left whatTheRewriteLeft(int file, int oldCopy, int newCopy, uint64_t newStart) {
   struct stat fileStat{};
   struct stat oldStat{};
   struct stat newStat{};
-  if (::fstat(file, &fileStat) != 0 || ::fstat(oldCopy, &oldStat) != 0 || ::fstat(newCopy, &newStat) != 0) {
+  if (::fstat(file, &fileStat) != 0 || ::fstat(oldCopy, &oldStat) != 0 || (newCopy >= 0 && ::fstat(newCopy, &newStat) != 0)) {
     return Left::Other;
   }
   const uint64_t size = static_cast<uint64_t>(fileStat.st_size);
@@ -740,12 +741,8 @@ bool openEndedRewrite(const Steps& steps, const std::string& folder, const std::
     out.left = rewritten == out.file ? whatTheRewriteLeft(file, out.oldCopy, out.newCopy, newStart) : Left::Other;
   } else {
     // Without the new content only the old one is told: the rewrite had not begun.
-    const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (none >= 0) {
-      out.left = whatTheRewriteLeft(file, out.oldCopy, none, 0) == Left::Old ? Left::Old : Left::Other;
-      out.why = KeptCopy::Why::NotKnown;
-      ::close(none);
-    }
+    out.left = whatTheRewriteLeft(file, out.oldCopy, -1, 0) == Left::Old ? Left::Old : Left::Other;
+    out.why = KeptCopy::Why::NotKnown;
   }
   ::close(file);
   return true;

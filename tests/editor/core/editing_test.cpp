@@ -14,6 +14,7 @@
 #include "editor/core/script_edit.h"
 #include "editor/core/selection.h"
 #include "tests/editor/core/canvas_fixture.h"
+#include "tests/editor/core/editor_fixture.h"
 
 namespace zor::editor::test {
 namespace {
@@ -54,13 +55,7 @@ class EditingTest : public CanvasTest {
     mouse(CanvasMouseKind::LeftUp, kW / 2, kH / 2);
   }
   // The game as a save would write it now.
-  std::string savedText() {
-    const std::string saved = temp / "saved.zorlan";
-    std::string text;
-    EXPECT_TRUE(writeGameFile(editor, saved, false));
-    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
-    return text;
-  }
+  std::string savedText() { return savedGameText(editor, temp / "saved.zorlan"); }
 };
 
 // Each command on one selected object, by its effect on the element.

@@ -6,11 +6,20 @@
 #include <string>
 
 #include "editor/core/editor.h"
+#include "editor/core/game_document.h"
 #include "platform/files.h"
 #include "tests/editor/core/fake_port.h"
 #include "tests/game/app/temp_folder.h"
 
 namespace zor::editor::test {
+
+// The game as a save to `path` would write it now.
+inline std::string savedGameText(Editor& editor, const std::string& path) {
+  std::string text;
+  EXPECT_TRUE(writeGameFile(editor, path, false));
+  EXPECT_TRUE(files::readFile(path, text, 1 << 20));
+  return text;
+}
 
 class EditorTest : public ::testing::Test {
  protected:

@@ -44,13 +44,7 @@ class ElementLinesTest : public ::testing::Test {
     files::createPath(editor.folders.preference);
   }
   // The game as a save would write it now.
-  std::string savedText() {
-    const std::string saved = temp / "saved.zorlan";
-    std::string text;
-    EXPECT_TRUE(writeGameFile(editor, saved, false));
-    EXPECT_TRUE(files::readFile(saved, text, 1 << 20));
-    return text;
-  }
+  std::string savedText() { return savedGameText(editor, temp / "saved.zorlan"); }
 
   zor::testing::TempFolder temp;
   DeletingPort port;
