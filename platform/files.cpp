@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Steps {
     if (seam != nullptr && seam->beforeStep) seam->beforeStep(step);
   }
   bool noLocks() const { return seam != nullptr && seam->noLocks; }
+  std::chrono::milliseconds lockWait() const { return seam != nullptr ? seam->lockWait : WriteSeam{}.lockWait; }
   std::size_t room(WriteStep step, uint64_t offset, std::size_t count) const {
     if (seam == nullptr || !seam->room) return count;
     return std::min(count, seam->room(step, offset, count));
@@ -248,17 +250,6 @@ bool syncFile(int fd, bool ok, int& err) {
   return ok;
 }
 
-// Flushes a written file to the disk and closes it; false (with `err`) when the
-// write before (`ok` false), the flush or the close failed.
-bool syncAndClose(int fd, bool ok, int& err) {
-  ok = syncFile(fd, ok, err);
-  if (::close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  return ok;
-}
-
 void closeFile(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -297,18 +288,50 @@ Identity identityOf(const struct stat& st) {
   return Identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-// The copy of the new content a rewrite in place keeps starts with a line that
-// names the file it rewrites: "rewrite DEVICE INODE".
-constexpr std::string_view kNewHead = "rewrite ";
+// The lock every rewrite in place and every put-back of a file holds on the
+// file itself (every name of it shares it), from the reading of what it holds
+// to its last flush, so that only one program at a time writes it in place.
+enum class FileLocking { Taken, Held, NoLocks };
 
-std::string newCopyHead(const Identity& of) {
-  return std::string(kNewHead) + std::to_string(of.device) + " " + std::to_string(of.inode) + "\n";
+// Takes that lock on an open file. With `wait`, a lock held by another program
+// is waited for a short while, never longer: its holder may be stopped.
+FileLocking lockTheFile(const Steps& steps, int fd, bool wait) {
+  if (steps.noLocks()) return FileLocking::NoLocks;
+  const auto deadline = std::chrono::steady_clock::now() + steps.lockWait();
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileLocking::Taken;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return FileLocking::NoLocks;  // a file system without locks
+    if (!wait || std::chrono::steady_clock::now() >= deadline) return FileLocking::Held;
+    struct timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
-// Reads the head of a copy of new content; `start` receives where the content
-// begins.
-bool readNewCopyHead(int fd, Identity& of, uint64_t& start) {
-  char buffer[64];
+// The copy of the new content a rewrite in place keeps starts with a line that
+// names the file it rewrites and when the rewrite began:
+// "rewrite DEVICE INODE ORDER". Once a clean-up has told the user that the file
+// was written since, the line's first word becomes "written" (of the same
+// length): that copy and its old content then stay until the user removes them.
+constexpr std::string_view kNewHead = "rewrite ";
+constexpr std::string_view kToldHead = "written ";
+
+struct NewHead {
+  Identity of;
+  uint64_t order = 0;  // larger for a rewrite that began later; 0 when not recorded
+  bool told = false;
+  uint64_t start = 0;  // where the new content begins
+};
+
+std::string newCopyHead(const Identity& of, uint64_t order) {
+  return std::string(kNewHead) + std::to_string(of.device) + " " + std::to_string(of.inode) + " " +
+         std::to_string(order) + "\n";
+}
+
+// Reads the head of a copy of new content (a copy made before the order was
+// recorded has none: it counts as the oldest).
+bool readNewCopyHead(int fd, NewHead& head) {
+  char buffer[96];
   ssize_t n = 0;
   do {
     n = ::pread(fd, buffer, sizeof buffer, 0);
@@ -316,10 +339,10 @@ bool readNewCopyHead(int fd, Identity& of, uint64_t& start) {
   if (n <= 0) return false;
   const std::string_view text(buffer, static_cast<std::size_t>(n));
   const std::size_t end = text.find('\n');
-  if (end == std::string_view::npos || text.substr(0, kNewHead.size()) != kNewHead) return false;
-  const std::string_view numbers = text.substr(kNewHead.size(), end - kNewHead.size());
-  const std::size_t space = numbers.find(' ');
-  if (space == std::string_view::npos) return false;
+  if (end == std::string_view::npos) return false;
+  const std::string_view word = text.substr(0, kNewHead.size());
+  if (word != kNewHead && word != kToldHead) return false;
+  head.told = word == kToldHead;
   auto number = [](std::string_view digits, uint64_t& value) {
     if (digits.empty() || digits.size() > 20) return false;
     value = 0;
@@ -329,9 +352,30 @@ bool readNewCopyHead(int fd, Identity& of, uint64_t& start) {
     }
     return true;
   };
-  if (!number(numbers.substr(0, space), of.device) || !number(numbers.substr(space + 1), of.inode)) return false;
-  start = end + 1;
+  std::string_view rest = text.substr(kNewHead.size(), end - kNewHead.size());
+  uint64_t values[3] = {0, 0, 0};
+  int count = 0;
+  while (count < 3) {
+    const std::size_t space = rest.find(' ');
+    if (!number(rest.substr(0, space), values[count])) return false;
+    ++count;
+    if (space == std::string_view::npos) break;
+    rest = rest.substr(space + 1);
+    if (count == 3) return false;
+  }
+  if (count < 2) return false;
+  head.of = Identity{values[0], values[1]};
+  head.order = count == 3 ? values[2] : 0;
+  head.start = end + 1;
   return true;
+}
+
+// Marks the copy of new content of the rewrite `stem` as told to the user.
+void markTold(const std::string& stem) {
+  const int fd = ::open((stem + ".new").c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  if (::pwrite(fd, kToldHead.data(), kToldHead.size(), 0) == static_cast<ssize_t>(kToldHead.size())) ::fsync(fd);
+  ::close(fd);
 }
 
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
@@ -406,30 +450,15 @@ Left whatTheRewriteLeft(int file, int oldCopy, int newCopy, uint64_t newStart) {
   return Left::Cut;
 }
 
-// Writes the kept old content back over the file in place (every name of it
-// sees it), room for it reserved first, and flushes it. The copy itself stays.
-// `file` must still be the file it was kept for.
-bool putBack(const Steps& steps, int oldCopy, const std::string& path, const Identity& file, int& err) {
+// Writes the kept old content back over the file open in `to` (every name of
+// it sees it), room for it reserved first, and flushes it. The copy stays.
+bool putBack(const Steps& steps, int oldCopy, int to, int& err) {
   struct stat oldStat{};
   if (::fstat(oldCopy, &oldStat) != 0) {
     err = errno;
     return false;
   }
-  const int to = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (to < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st{};
-  if (::fstat(to, &st) != 0 || !S_ISREG(st.st_mode) || !(identityOf(st) == file)) {
-    err = ::fstat(to, &st) != 0 ? errno : ESTALE;
-    ::close(to);
-    return false;
-  }
-  if (!reserve(to, static_cast<uint64_t>(oldStat.st_size), err)) {
-    ::close(to);
-    return false;
-  }
+  if (!reserve(to, static_cast<uint64_t>(oldStat.st_size), err)) return false;
   steps.begin(WriteStep::PutBack);
   uint64_t size = 0;
   bool ok = copyContent(steps, WriteStep::PutBack, oldCopy, to, size, err);
@@ -438,7 +467,7 @@ bool putBack(const Steps& steps, int oldCopy, const std::string& path, const Ide
     ok = false;
   }
   steps.begin(WriteStep::SyncPutBack);
-  return syncAndClose(to, ok, err);
+  return syncFile(to, ok, err);
 }
 
 // Removes the two copies of a rewrite: the old content first, so that a kill
@@ -447,119 +476,6 @@ bool putBack(const Steps& steps, int oldCopy, const std::string& path, const Ide
 void removeCopies(const std::string& stem) {
   ::unlink((stem + ".old").c_str());
   ::unlink((stem + ".new").c_str());
-}
-
-// A file with other hard links: a rename would part this name from the others,
-// so the file is written over in place. Its old content is first copied aside,
-// and its new content with it; both are written, flushed and locked, and only
-// then is the old one given its kept name. Then a failure or a kill during the
-// rewrite never leaves every copy of the file cut off, and a later clean-up
-// can tell what the rewrite left from what someone wrote since.
-bool rewriteKeepingLinks(const Steps& steps, const std::string& path, const struct stat& old, std::string_view data,
-                         WriteError& error) {
-  int err = 0;
-  const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat opened{};
-  if (source < 0 || ::fstat(source, &opened) != 0) {
-    err = errno;
-    if (source >= 0) ::close(source);
-    fail(error, "Cannot read " + path, err);
-    return false;
-  }
-  const Identity file = identityOf(opened);
-  std::string stem;
-  std::string part;
-  steps.begin(WriteStep::KeepOld);
-  int oldCopy = openTemporary(steps, path, ".part", stem, part, err);
-  if (oldCopy < 0) {
-    ::close(source);
-    fail(error, "Cannot create a file beside " + path, err);
-    return false;
-  }
-  ::fchmod(oldCopy, old.st_mode & 0777);
-  uint64_t oldSize = 0;
-  bool ok = copyContent(steps, WriteStep::KeepOld, source, oldCopy, oldSize, err);
-  ::close(source);
-  if (ok) steps.begin(WriteStep::SyncKept);
-  ok = syncFile(oldCopy, ok, err);
-  const std::string newPath = stem + ".new";
-  int newCopy = -1;
-  if (ok) {
-    steps.begin(WriteStep::KeepNew);
-    newCopy = createLocked(steps, newPath, err);
-    ok = newCopy >= 0;
-    if (ok) {
-      ::fchmod(newCopy, old.st_mode & 0777);
-      const std::string head = newCopyHead(file);
-      ok = writeAll(steps, WriteStep::KeepNew, newCopy, 0, head, err) &&
-           writeAll(steps, WriteStep::KeepNew, newCopy, head.size(), data, err);
-      if (ok) steps.begin(WriteStep::SyncNew);
-      ok = syncFile(newCopy, ok, err);
-    }
-  }
-  const std::string kept = stem + ".old";
-  if (ok) {
-    steps.begin(WriteStep::NameKept);
-    if (::rename(part.c_str(), kept.c_str()) != 0) {
-      err = errno;
-      ok = false;
-    }
-  }
-  if (!ok) {
-    ::unlink(part.c_str());
-    if (newCopy >= 0) ::unlink(newPath.c_str());
-    closeFile(newCopy);
-    closeFile(oldCopy);
-    fail(error, "Cannot write " + path, err);
-    return false;
-  }
-  syncFolder(path);
-
-  // The old content is safe; now the file itself.
-  bool written = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    err = errno;
-  } else {
-    // Room for all of the new content first, where the file system can say: a
-    // full disk then stops the write before the file is touched.
-    written = data.size() <= oldSize || reserve(fd, data.size(), err);
-    if (written) {
-      steps.begin(WriteStep::RewriteInPlace);
-      written = writeAll(steps, WriteStep::RewriteInPlace, fd, 0, data, err);
-      if (written && ::ftruncate(fd, static_cast<off_t>(data.size())) != 0) {
-        err = errno;
-        written = false;
-      }
-      if (written) steps.begin(WriteStep::SyncInPlace);
-    }
-    written = syncAndClose(fd, written, err);
-  }
-  if (!written) {
-    // Every name gets its old content back; the copies go only once it has.
-    int putBackErr = 0;
-    if (!putBack(steps, oldCopy, path, file, putBackErr)) {
-      closeFile(newCopy);
-      closeFile(oldCopy);
-      fail(error, "Cannot write " + path, err);
-      error.text += "; its old content is kept in " + kept;
-      return false;
-    }
-    steps.begin(WriteStep::RemoveKept);
-    removeCopies(stem);
-    closeFile(newCopy);
-    closeFile(oldCopy);
-    syncFolder(path);
-    fail(error, "Cannot write " + path, err);
-    return false;
-  }
-  steps.begin(WriteStep::RemoveKept);
-  removeCopies(stem);
-  closeFile(newCopy);
-  closeFile(oldCopy);
-  steps.begin(WriteStep::SyncFolder);
-  syncFolder(path);
-  return true;
 }
 
 // What the name of a file our writes leave tells: the file written, the
@@ -689,16 +605,16 @@ std::vector<std::string> writeFiles(const std::string& folder, std::string_view 
   return found;
 }
 
-// The two copies of an ended rewrite, opened and locked, and what the file it
-// rewrote holds against them.
+// The two copies of an ended rewrite, opened and locked.
 struct EndedRewrite {
   std::string stem;    // path without ".old" / ".new"
   std::string target;  // the rewritten file's path
   int oldCopy = -1;
   int newCopy = -1;
-  Identity file;
-  Left left = Left::Other;
-  KeptCopy::Why why = KeptCopy::Why::WrittenSince;  // when it may not be put back
+  bool hasHead = false;  // the copy of the new content is there and says which file it was
+  NewHead head;
+  int64_t keptSeconds = 0;  // when the old content was kept: the order of copies without one
+  int64_t keptNanoseconds = 0;
   EndedRewrite() = default;
   EndedRewrite(const EndedRewrite&) = delete;
   EndedRewrite& operator=(const EndedRewrite&) = delete;
@@ -707,19 +623,43 @@ struct EndedRewrite {
         target(std::move(other.target)),
         oldCopy(std::exchange(other.oldCopy, -1)),
         newCopy(std::exchange(other.newCopy, -1)),
-        file(other.file),
-        left(other.left),
-        why(other.why) {}
+        hasHead(other.hasHead),
+        head(other.head),
+        keptSeconds(other.keptSeconds),
+        keptNanoseconds(other.keptNanoseconds) {}
+  EndedRewrite& operator=(EndedRewrite&& other) noexcept {
+    if (this != &other) {
+      closeFile(oldCopy);
+      closeFile(newCopy);
+      stem = std::move(other.stem);
+      target = std::move(other.target);
+      oldCopy = std::exchange(other.oldCopy, -1);
+      newCopy = std::exchange(other.newCopy, -1);
+      hasHead = other.hasHead;
+      head = other.head;
+      keptSeconds = other.keptSeconds;
+      keptNanoseconds = other.keptNanoseconds;
+    }
+    return *this;
+  }
   ~EndedRewrite() {
     closeFile(oldCopy);
     closeFile(newCopy);
   }
+  // Newest first: by the order the copies record, then by when the old content was kept.
+  bool newerThan(const EndedRewrite& other) const {
+    const uint64_t a = hasHead ? head.order : 0;
+    const uint64_t b = other.hasHead ? other.head.order : 0;
+    if (a != b) return a > b;
+    if (keptSeconds != other.keptSeconds) return keptSeconds > other.keptSeconds;
+    if (keptNanoseconds != other.keptNanoseconds) return keptNanoseconds > other.keptNanoseconds;
+    return stem > other.stem;
+  }
 };
 
-
 // Opens the copies of the rewrite whose kept old content is `oldName` in
-// `folder`, when its writer has ended, and tells what its file holds. False for
-// the copies of a write that goes on, or that are not this user's.
+// `folder`, when its writer has ended. False for the copies of a write that
+// goes on, or that are not this user's.
 bool openEndedRewrite(const Steps& steps, const std::string& folder, const std::string& oldName, EndedRewrite& out) {
   WriteName parsed;
   if (!parseWriteName(oldName, parsed) || parsed.kind != WriteFile::Old) return false;
@@ -728,51 +668,328 @@ bool openEndedRewrite(const Steps& steps, const std::string& folder, const std::
   out.oldCopy = openEnded(steps, out.stem + ".old", parsed.pid);
   if (out.oldCopy < 0) return false;
   out.newCopy = openEnded(steps, out.stem + ".new", parsed.pid);
-  struct stat fileStat{};
-  const int file = openOwnFile(out.target, O_RDONLY, fileStat);
-  if (file < 0) {
-    out.why = KeptCopy::Why::NotKnown;
-    return true;
+  out.hasHead = out.newCopy >= 0 && readNewCopyHead(out.newCopy, out.head);
+  struct stat kept{};
+  if (::fstat(out.oldCopy, &kept) == 0) {
+    out.keptSeconds = static_cast<int64_t>(kept.st_mtim.tv_sec);
+    out.keptNanoseconds = static_cast<int64_t>(kept.st_mtim.tv_nsec);
   }
-  out.file = identityOf(fileStat);
-  Identity rewritten;
-  uint64_t newStart = 0;
-  if (out.newCopy >= 0 && readNewCopyHead(out.newCopy, rewritten, newStart)) {
-    out.left = rewritten == out.file ? whatTheRewriteLeft(file, out.oldCopy, out.newCopy, newStart) : Left::Other;
-  } else {
-    // Without the new content only the old one is told: the rewrite had not begun.
-    out.left = whatTheRewriteLeft(file, out.oldCopy, -1, 0) == Left::Old ? Left::Old : Left::Other;
-    out.why = KeptCopy::Why::NotKnown;
-  }
-  ::close(file);
   return true;
+}
+
+// The ended rewrites among `names` (in `folder`), newest first.
+std::vector<EndedRewrite> endedRewrites(const Steps& steps, const std::string& folder,
+                                        const std::vector<std::string>& names) {
+  std::vector<EndedRewrite> found;
+  for (const std::string& name : names) {
+    WriteName parsed;
+    if (!parseWriteName(name, parsed) || parsed.kind != WriteFile::Old) continue;
+    EndedRewrite rewrite;
+    if (openEndedRewrite(steps, folder, name, rewrite)) found.push_back(std::move(rewrite));
+  }
+  std::sort(found.begin(), found.end(), [](const EndedRewrite& a, const EndedRewrite& b) { return a.newerThan(b); });
+  return found;
+}
+
+// What the ended rewrites of one file come to: those whose copies may go (the
+// file holds what they tell of, or their old content was put back, or a later
+// one's that they lead to), and those that stay.
+struct Settled {
+  std::vector<const EndedRewrite*> outdated;
+  std::vector<KeptCopy> kept;
+  std::vector<std::string> toTell;  // stems of copies now told to the user as written since
+  int lastWhole = -1;               // without putting back: what holds the last whole content
+  bool putBackFailed = false;
+  int err = 0;
+};
+
+// Judges the ended rewrites of the file open in `file` (which is `identity`),
+// newest first, so that the content that comes back is the last whole one: a
+// rewrite that left the file cut has its old content put back (into `writeTo`,
+// or, when that is -1, only taken as what the file will hold), and the older
+// ones are judged against that. Once one finds the file written since, or
+// cannot be put back, the older ones stay as they are.
+// `cannotWrite`, when not 0, is why the file could not be opened for writing:
+// then a put-back it would need fails with that reason.
+Settled settle(const Steps& steps, int file, const Identity& identity, int writeTo,
+               const std::vector<EndedRewrite>& rewrites, int cannotWrite = 0) {
+  Settled out;
+  out.lastWhole = file;
+  bool stopped = false;
+  KeptCopy::Why stoppedBy = KeptCopy::Why::WrittenSince;
+  for (const EndedRewrite& rewrite : rewrites) {
+    const std::string copy = rewrite.stem + ".old";
+    const bool ofThisFile = !rewrite.hasHead || rewrite.head.of == identity;
+    if (stopped) {
+      if (stoppedBy != KeptCopy::Why::PutBackFailed) {
+        out.kept.push_back({copy, rewrite.target, rewrite.hasHead ? KeptCopy::Why::WrittenSince : KeptCopy::Why::NotKnown, ""});
+        if (rewrite.hasHead && !rewrite.head.told) out.toTell.push_back(rewrite.stem);
+      }
+      continue;
+    }
+    Left left = Left::Other;
+    if (!rewrite.hasHead) {
+      // Without the new content only the old one is told: the rewrite had not begun.
+      left = whatTheRewriteLeft(out.lastWhole, rewrite.oldCopy, -1, 0) == Left::Old ? Left::Old : Left::Other;
+    } else if (ofThisFile && !rewrite.head.told) {
+      left = whatTheRewriteLeft(out.lastWhole, rewrite.oldCopy, rewrite.newCopy, rewrite.head.start);
+    }
+    if (left == Left::Other) {
+      const KeptCopy::Why why = rewrite.hasHead ? KeptCopy::Why::WrittenSince : KeptCopy::Why::NotKnown;
+      out.kept.push_back({copy, rewrite.target, why, ""});
+      if (rewrite.hasHead && !rewrite.head.told) out.toTell.push_back(rewrite.stem);
+      if (ofThisFile) {
+        stopped = true;
+        stoppedBy = why;
+      }
+      continue;
+    }
+    if (left == Left::Cut) {
+      if (writeTo < 0 && cannotWrite == 0) {
+        out.lastWhole = rewrite.oldCopy;
+      } else if (writeTo < 0 || !putBack(steps, rewrite.oldCopy, writeTo, out.err)) {
+        if (writeTo < 0) out.err = cannotWrite;
+        out.kept.push_back({copy, rewrite.target, KeptCopy::Why::PutBackFailed, std::strerror(out.err)});
+        out.putBackFailed = true;
+        stopped = true;
+        stoppedBy = KeptCopy::Why::PutBackFailed;
+        continue;
+      }
+    }
+    out.outdated.push_back(&rewrite);
+  }
+  return out;
+}
+
+// Removes the copies of outdated rewrites.
+int removeOutdated(const std::vector<const EndedRewrite*>& outdated) {
+  int removed = 0;
+  for (const EndedRewrite* rewrite : outdated) {
+    if (::unlink((rewrite->stem + ".old").c_str()) == 0) ++removed;
+    if (rewrite->newCopy >= 0 && ::unlink((rewrite->stem + ".new").c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+// The ended rewrites of the file at `path` (and of its other names in that folder).
+std::vector<EndedRewrite> endedRewritesOf(const Steps& steps, const std::string& path) {
+  const std::string name = fileName(path);
+  if (name.empty()) return {};
+  const std::string folder = folderPart(path);
+  return endedRewrites(steps, folder, writeFiles(folder, name));
+}
+
+// How a rewrite in place went: `Again` when the name came to name another file
+// while this writer waited for the lock of the one it had opened.
+enum class Rewrite { Done, Failed, Again };
+
+// A file with other hard links: a rename would part this name from the others,
+// so the file is written over in place, holding the file's lock throughout.
+// First the copies that killed rewrites of it left are settled, so that what
+// it holds is whole. Then its content is copied aside, and the new content
+// with it; both are written, flushed and locked, and only then is the old one
+// given its kept name. Then a failure or a kill during the rewrite never leaves
+// every copy of the file cut off, and a later clean-up can tell what the
+// rewrite left from what someone wrote since.
+Rewrite rewriteKeepingLinks(const Steps& steps, const std::string& path, const struct stat& old, std::string_view data,
+                            WriteError& error) {
+  int err = 0;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  struct stat opened{};
+  if (fd < 0 || ::fstat(fd, &opened) != 0) {
+    err = errno;
+    closeFile(fd);
+    fail(error, "Cannot read " + path, err);
+    return Rewrite::Failed;
+  }
+  if (lockTheFile(steps, fd, true) == FileLocking::Held) {
+    ::close(fd);
+    error.text = path + " is being written by another program";
+    error.reason = "The file is being written by another program.";
+    return Rewrite::Failed;
+  }
+  const Identity file = identityOf(opened);
+  struct stat named{};
+  if (::stat(path.c_str(), &named) != 0 || !(identityOf(named) == file)) {
+    ::close(fd);
+    return Rewrite::Again;
+  }
+
+  // What killed rewrites left is settled first.
+  uint64_t order = 0;
+  {
+    const std::vector<EndedRewrite> ended = endedRewritesOf(steps, path);
+    for (const EndedRewrite& rewrite : ended) {
+      if (rewrite.hasHead) order = std::max(order, rewrite.head.order);
+    }
+    const Settled settled = settle(steps, fd, file, fd, ended);
+    if (settled.putBackFailed) {
+      ::close(fd);
+      fail(error, "Cannot write " + path, settled.err);
+      error.text += "; its old content is kept in " + settled.kept.back().copy;
+      return Rewrite::Failed;
+    }
+    if (!settled.outdated.empty()) {
+      steps.begin(WriteStep::RemoveKept);
+      if (removeOutdated(settled.outdated) > 0) syncFolder(path);
+    }
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  order = std::max(order + 1, static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+
+  std::string stem;
+  std::string part;
+  steps.begin(WriteStep::KeepOld);
+  int oldCopy = openTemporary(steps, path, ".part", stem, part, err);
+  if (oldCopy < 0) {
+    ::close(fd);
+    fail(error, "Cannot create a file beside " + path, err);
+    return Rewrite::Failed;
+  }
+  // The copies can be read and written by this user (a clean-up marks them), by
+  // others only as the file can.
+  const mode_t copyMode = (old.st_mode & 0777) | 0600;
+  ::fchmod(oldCopy, copyMode);
+  uint64_t oldSize = 0;
+  bool ok = copyContent(steps, WriteStep::KeepOld, fd, oldCopy, oldSize, err);
+  if (ok) steps.begin(WriteStep::SyncKept);
+  ok = syncFile(oldCopy, ok, err);
+  const std::string newPath = stem + ".new";
+  int newCopy = -1;
+  if (ok) {
+    steps.begin(WriteStep::KeepNew);
+    newCopy = createLocked(steps, newPath, err);
+    ok = newCopy >= 0;
+    if (ok) {
+      ::fchmod(newCopy, copyMode);
+      const std::string head = newCopyHead(file, order);
+      ok = writeAll(steps, WriteStep::KeepNew, newCopy, 0, head, err) &&
+           writeAll(steps, WriteStep::KeepNew, newCopy, head.size(), data, err);
+      if (ok) steps.begin(WriteStep::SyncNew);
+      ok = syncFile(newCopy, ok, err);
+    }
+  }
+  const std::string kept = stem + ".old";
+  if (ok) {
+    steps.begin(WriteStep::NameKept);
+    if (::rename(part.c_str(), kept.c_str()) != 0) {
+      err = errno;
+      ok = false;
+    }
+  }
+  if (!ok) {
+    ::unlink(part.c_str());
+    if (newCopy >= 0) ::unlink(newPath.c_str());
+    closeFile(newCopy);
+    closeFile(oldCopy);
+    ::close(fd);
+    fail(error, "Cannot write " + path, err);
+    return Rewrite::Failed;
+  }
+  syncFolder(path);
+
+  // The old content is safe; now the file itself. Room for all of the new
+  // content first, where the file system can say: a full disk then stops the
+  // write before the file is touched.
+  bool written = data.size() <= oldSize || reserve(fd, data.size(), err);
+  if (written && ::lseek(fd, 0, SEEK_SET) != 0) {
+    err = errno;
+    written = false;
+  }
+  if (written) {
+    steps.begin(WriteStep::RewriteInPlace);
+    written = writeAll(steps, WriteStep::RewriteInPlace, fd, 0, data, err);
+    if (written && ::ftruncate(fd, static_cast<off_t>(data.size())) != 0) {
+      err = errno;
+      written = false;
+    }
+    if (written) steps.begin(WriteStep::SyncInPlace);
+  }
+  written = syncFile(fd, written, err);
+  if (!written) {
+    // Every name gets its old content back while the lock is still held, so
+    // over nothing but what this rewrite wrote; the copies go only once it has.
+    int putBackErr = 0;
+    const bool restored = putBack(steps, oldCopy, fd, putBackErr);
+    ::close(fd);
+    closeFile(newCopy);
+    if (!restored) {
+      closeFile(oldCopy);
+      fail(error, "Cannot write " + path, err);
+      error.text += "; its old content is kept in " + kept;
+      return Rewrite::Failed;
+    }
+    steps.begin(WriteStep::RemoveKept);
+    removeCopies(stem);
+    closeFile(oldCopy);
+    syncFolder(path);
+    fail(error, "Cannot write " + path, err);
+    return Rewrite::Failed;
+  }
+  steps.begin(WriteStep::RemoveKept);
+  removeCopies(stem);
+  closeFile(newCopy);
+  closeFile(oldCopy);
+  steps.begin(WriteStep::SyncFolder);
+  syncFolder(path);
+  ::close(fd);  // the lock goes last
+  return Rewrite::Done;
 }
 
 CleanUpReport removeEndedWrites(const std::string& folder, std::string_view ofName, const Steps& steps) {
   CleanUpReport report;
   const std::vector<std::string> names = writeFiles(folder, ofName);
   auto has = [&](const std::string& name) { return std::binary_search(names.begin(), names.end(), name); };
-  // Kept copies first: the file is put right before the copies that tell how go.
-  for (const std::string& name : names) {
-    WriteName parsed;
-    parseWriteName(name, parsed);
-    if (parsed.kind != WriteFile::Old) continue;
-    EndedRewrite rewrite;
-    if (!openEndedRewrite(steps, folder, name, rewrite)) continue;
-    if (rewrite.left == Left::Cut) {
-      int err = 0;
-      if (!putBack(steps, rewrite.oldCopy, rewrite.target, rewrite.file, err)) {
-        report.kept.push_back({rewrite.stem + ".old", rewrite.target, KeptCopy::Why::PutBackFailed, std::strerror(err)});
-        continue;
-      }
-    } else if (rewrite.left == Left::Other) {
-      report.kept.push_back({rewrite.stem + ".old", rewrite.target, rewrite.why, ""});
+  // Kept copies first, file by file (one file may have several names here):
+  // the file is put right before the copies that tell how go.
+  std::vector<EndedRewrite> ended = endedRewrites(steps, folder, names);
+  std::vector<bool> done(ended.size(), false);
+  for (std::size_t i = 0; i < ended.size(); ++i) {
+    if (done[i]) continue;
+    struct stat fileStat{};
+    const int file = openOwnFile(ended[i].target, O_RDONLY, fileStat);
+    if (file < 0) {
+      done[i] = true;
+      report.kept.push_back({ended[i].stem + ".old", ended[i].target, KeptCopy::Why::NotKnown, ""});
       continue;
     }
-    steps.begin(WriteStep::RemoveKept);
-    if (::unlink((rewrite.stem + ".old").c_str()) == 0) ++report.removed;
-    if (rewrite.newCopy >= 0 && ::unlink((rewrite.stem + ".new").c_str()) == 0) ++report.removed;
-    syncFolder(rewrite.target);
+    const Identity identity = identityOf(fileStat);
+    // The rewrites of this file: of the names that are it now.
+    std::vector<EndedRewrite> ofFile;
+    for (std::size_t j = i; j < ended.size(); ++j) {
+      if (done[j]) continue;
+      struct stat st{};
+      if (j == i || (::stat(ended[j].target.c_str(), &st) == 0 && identityOf(st) == identity)) {
+        ofFile.push_back(std::move(ended[j]));
+        done[j] = true;
+      }
+    }
+    // A file another program writes in place now is left for a later clean-up.
+    if (lockTheFile(steps, file, false) == FileLocking::Held) {
+      ::close(file);
+      continue;
+    }
+    // Put back through a second descriptor: the lock is the first one's.
+    const std::string& target = ofFile.front().target;
+    int cannotWrite = 0;
+    int writeTo = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat writeStat{};
+    if (writeTo < 0) {
+      cannotWrite = errno;
+    } else if (::fstat(writeTo, &writeStat) != 0 || !(identityOf(writeStat) == identity)) {
+      cannotWrite = ESTALE;
+      closeFile(writeTo);
+    }
+    const Settled settled = settle(steps, file, identity, writeTo, ofFile, cannotWrite);
+    closeFile(writeTo);
+    if (!settled.outdated.empty()) {
+      steps.begin(WriteStep::RemoveKept);
+      report.removed += removeOutdated(settled.outdated);
+      syncFolder(target);
+    }
+    for (const std::string& stem : settled.toTell) markTold(stem);
+    report.kept.insert(report.kept.end(), settled.kept.begin(), settled.kept.end());
+    ::close(file);  // the lock goes last
   }
   for (const std::string& name : names) {
     WriteName parsed;
@@ -789,31 +1006,6 @@ CleanUpReport removeEndedWrites(const std::string& folder, std::string_view ofNa
     ::close(fd);
   }
   return report;
-}
-
-// The copies of ended rewrites of the file at `path` that are outdated by a
-// save about to replace it: those whose rewrite left the file as it is now.
-// The copies stay open and locked until the save has ended.
-std::vector<EndedRewrite> outdatedCopies(const Steps& steps, const std::string& path) {
-  std::vector<EndedRewrite> outdated;
-  const std::string folder = folderPart(path);
-  const std::string written = fileName(path);
-  if (written.empty()) return outdated;
-  for (const std::string& name : writeFiles(folder, written)) {
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".old") != 0) continue;
-    EndedRewrite rewrite;
-    if (openEndedRewrite(steps, folder, name, rewrite) && rewrite.left != Left::Other) {
-      outdated.push_back(std::move(rewrite));
-    }
-  }
-  return outdated;
-}
-
-void removeOutdated(const std::vector<EndedRewrite>& outdated) {
-  for (const EndedRewrite& rewrite : outdated) {
-    ::unlink((rewrite.stem + ".old").c_str());
-    if (rewrite.newCopy >= 0) ::unlink((rewrite.stem + ".new").c_str());
-  }
 }
 
 }  // namespace
@@ -835,19 +1027,36 @@ bool writeFileAtomic(const std::string& requested, std::string_view data, WriteE
   // A symbolic link stays: the file it points to gets the new content.
   const std::string path = linkTarget(requested);
   struct stat old{};
-  const bool existed = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  if (existed && cannotBeWritten(path, old)) {
-    error.text = path + " is read-only";
-    error.reason = "The file is read-only.";
-    return false;
+  bool existed = false;
+  for (int attempt = 0;; ++attempt) {
+    existed = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (existed && cannotBeWritten(path, old)) {
+      error.text = path + " is read-only";
+      error.reason = "The file is read-only.";
+      return false;
+    }
+    if (!existed || old.st_nlink <= 1) break;
+    const Rewrite rewrite = rewriteKeepingLinks(steps, path, old, data, error);
+    if (rewrite != Rewrite::Again) return rewrite == Rewrite::Done;
+    // The name was given to another file meanwhile: look again.
+    if (attempt == 3) {
+      fail(error, "Cannot write " + path, EAGAIN);
+      return false;
+    }
   }
   // Copies kept by killed rewrites of what the file holds now are outdated
-  // once it is written whole; copies of an older content than it stay.
-  const std::vector<EndedRewrite> outdated = existed ? outdatedCopies(steps, path) : std::vector<EndedRewrite>{};
-  if (existed && old.st_nlink > 1) {
-    if (!rewriteKeepingLinks(steps, path, old, data, error)) return false;
-    removeOutdated(outdated);
-    return true;
+  // once it is replaced whole; copies of an older content than it stay. They
+  // stay open and locked until the file has been replaced.
+  std::vector<EndedRewrite> ended;
+  std::vector<const EndedRewrite*> outdated;
+  if (existed) {
+    ended = endedRewritesOf(steps, path);
+    if (!ended.empty()) {
+      int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      struct stat st{};
+      if (file >= 0 && ::fstat(file, &st) == 0) outdated = settle(steps, file, identityOf(st), -1, ended).outdated;
+      closeFile(file);
+    }
   }
   int err = 0;
   std::string stem;

@@ -2,6 +2,7 @@
 // and the few path helpers the programs need. Paths use "/" as separator.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,8 @@ struct WriteError {
 
 // The steps of a write, in the order they run. A plain file: CreateTemporary,
 // WriteTemporary, SyncTemporary, Replace, SyncFolder. A file with other hard
-// links: KeepOld, SyncKept, KeepNew, SyncNew, NameKept, RewriteInPlace,
+// links: (PutBack, SyncPutBack and RemoveKept for what killed rewrites of it
+// left), KeepOld, SyncKept, KeepNew, SyncNew, NameKept, RewriteInPlace,
 // SyncInPlace (and after a failure PutBack, SyncPutBack), RemoveKept,
 // SyncFolder. The clean-up of an interrupted write puts the kept copy back with
 // PutBack, SyncPutBack, RemoveKept.
@@ -53,11 +55,14 @@ enum class WriteStep {
 // before bytes are written during a step, with the offset in the file and the
 // count, and answers how many of them the disk takes: fewer make the write fail
 // as on a full disk. `noLocks` makes the write and the clean-up behave as on a
-// file system that has no file locks. Empty hooks change nothing.
+// file system that has no file locks. `lockWait` is how long a rewrite in place
+// waits for another program's rewrite of the file to end. Empty hooks change
+// nothing.
 struct WriteSeam {
   std::function<void(WriteStep)> beforeStep;
   std::function<std::size_t(WriteStep, uint64_t offset, std::size_t count)> room;
   bool noLocks = false;
+  std::chrono::milliseconds lockWait{2000};
 };
 
 // Writes `data` to a new file beside `path`, flushes it to the disk and renames it
@@ -72,6 +77,12 @@ struct WriteSeam {
 // rewrite fail; both copies are removed once the new content is on the disk. A
 // kill meanwhile leaves them, and the next clean-up (removeInterruptedWrites)
 // puts the old content back when the file is still what the rewrite left.
+// Only one program at a time rewrites a file in place or puts its content
+// back: each holds the file's own lock (shared by all its names) throughout. A
+// rewrite that finds it held waits a short while (WriteSeam::lockWait), then
+// fails without touching anything ("The file is being written by another
+// program."). A rewrite first settles what killed rewrites of the file left,
+// so that the old content it keeps is the last whole one.
 // Every file a write makes beside the target is locked while the write runs.
 // A file that cannot be written (no write permission in its mode, or none for
 // this user) is not replaced.
@@ -110,9 +121,15 @@ struct CleanUpReport {
 // first bytes over the old content), the old content is put back; when it holds
 // the whole new content, the rewrite had ended and the copies go; when it holds
 // anything else, someone wrote it since: it is not touched and the copies stay,
-// reported. Only files of exactly this form that this user owns, whose writer
-// has ended (its lock is free; by its process number where the file system has
-// no locks) are touched, and only onto a NAME this user owns.
+// reported. Several ended rewrites of one file are judged newest first (by
+// the order their copies record), so that what comes back is the last whole
+// content; once one finds the file written since, the older ones stay too. A
+// copy reported as written since is marked so, and stays for good. Only files
+// of exactly this form that this user owns, whose writer has ended (its lock
+// is free; by its process number where the file system has no locks) are
+// touched, and only onto a NAME this user owns. A file another program is
+// rewriting in place (its lock is held) is left with its copies for a later
+// clean-up, and they are not reported.
 CleanUpReport removeInterruptedWrites(const std::string& folder, const WriteSeam& seam = {});
 // The same for the writes of one file only (after its symbolic links), and the
 // kept copies of its other names in its folder.

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,30 +156,248 @@ TEST(WriteCleanUp, ASaveThatEndedIsNeverUndoneByAnEarlierKilledOne) {
   }
 }
 
-// A second program saves while the first is stopped in the middle of its
-// rewrite: the stopped one's files are left alone while it lives, and its
-// kept copy never goes over the second save once it is killed.
-TEST(WriteCleanUp, AStoppedWritersFilesStayAndItsCopyNeverGoesOverALaterSave) {
+bool saved(const std::string& path, const std::string& text, const WriteSeam& seam) {
+  WriteError error;
+  return writeFileAtomic(path, text, error, seam);
+}
+
+// A save that waits for the lock a little only, so that the tests run fast.
+bool savedWithoutWaiting(const std::string& path, const std::string& text, WriteError& error) {
+  WriteSeam seam;
+  seam.lockWait = std::chrono::milliseconds(100);
+  return writeFileAtomic(path, text, error, seam);
+}
+
+// What a folder holds: each name with its bytes.
+std::vector<std::string> snapshot(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const std::string& name : dir.names()) out.push_back(name + "=" + slurp(dir.path + name));
+  return out;
+}
+
+// One writer at a time: while a save of a file with two names is stopped at
+// any point of its rewrite, a second save of it through the other name fails
+// with its reason and touches nothing. The first, continued, ends whole, or,
+// when the disk is full by then, puts back its old content over nothing but
+// what it wrote; killed, it leaves what the clean-up puts right. Then the
+// second save goes through.
+TEST(WriteCleanUp, WhileOneSaveRewritesAFileASecondFailsAndTouchesNothing) {
+  enum class Then { Continued, ContinuedOnAFullDisk, Killed };
+  for (const Then then : {Then::Continued, Then::ContinuedOnAFullDisk, Then::Killed}) {
+    int stops = 0;
+    for (int stopAt = 0;; ++stopAt) {
+      SCOPED_TRACE("way " + std::to_string(static_cast<int>(then)) + ", stopped at point " + std::to_string(stopAt));
+      TempDir dir;
+      makeLinkedFile(dir);
+      const std::string a = dir.path + "a.zorlan";
+      const std::string b = dir.path + "b.zorlan";
+      zor::testing::PausedWriter first(
+          stopAt, [&](const WriteSeam& seam) { return saved(a, kNew, seam); },
+          then == Then::ContinuedOnAFullDisk ? std::optional(WriteStep::RewriteInPlace) : std::nullopt);
+      if (!first.stopped()) break;
+      ++stops;
+      const std::vector<std::string> during = snapshot(dir);
+      WriteError error;
+      EXPECT_FALSE(savedWithoutWaiting(b, kUsers, error));
+      EXPECT_EQ(error.reason, "The file is being written by another program.");
+      EXPECT_EQ(error.text, b + " is being written by another program");
+      EXPECT_EQ(snapshot(dir), during);
+      // A clean-up meanwhile leaves it all alone, and has nothing to tell.
+      const CleanUpReport report = removeInterruptedWritesOf(a);
+      EXPECT_EQ(report.removed, 0);
+      EXPECT_TRUE(report.kept.empty());
+      EXPECT_EQ(snapshot(dir), during);
+      if (then == Then::Killed) {
+        first.kill();
+        EXPECT_TRUE(removeInterruptedWrites(dir.path).kept.empty());
+        const std::string left = which(a);
+        EXPECT_TRUE(left == "old" || left == "new") << left;
+      } else {
+        const bool ended = first.resume();
+        EXPECT_EQ(which(a), ended ? "new" : "old");
+        if (then == Then::Continued) {
+          EXPECT_TRUE(ended);
+        }
+      }
+      EXPECT_EQ(slurp(b), slurp(a));
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+      ASSERT_TRUE(savedWithoutWaiting(b, kUsers, error)) << error.text;
+      EXPECT_EQ(which(a), "users");
+    }
+    EXPECT_GE(stops, 10);
+  }
+}
+
+// However long the holder of the lock stays stopped, a save waits for it a
+// couple of seconds at most, then says why it failed.
+TEST(WriteCleanUp, ASaveWaitsForAStoppedWriterOnlyAWhile) {
+  TempDir dir;
+  makeLinkedFile(dir);
+  zor::testing::PausedWriter first(0, [&](const WriteSeam& seam) { return saved(dir.path + "a.zorlan", kNew, seam); });
+  ASSERT_TRUE(first.stopped());
+  const auto began = std::chrono::steady_clock::now();
+  WriteError error;
+  EXPECT_FALSE(writeFileAtomic(dir.path + "b.zorlan", kUsers, error));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+  EXPECT_EQ(error.reason, "The file is being written by another program.");
+  EXPECT_TRUE(first.resume());
+  EXPECT_EQ(which(dir.path + "b.zorlan"), "new");
+}
+
+// A clean-up stopped at any point of its put-back holds the file as a rewrite
+// does: a save meanwhile fails and touches nothing, and the put-back, continued
+// or done again after a kill, brings the old content back whole.
+TEST(WriteCleanUp, WhileACleanUpPutsBackASaveFailsAndTouchesNothing) {
+  int stops = 0;
+  for (int stopAt = 0;; ++stopAt) {
+    SCOPED_TRACE("stopped at point " + std::to_string(stopAt));
+    TempDir dir;
+    makeLinkedFile(dir);
+    const std::string a = dir.path + "a.zorlan";
+    ASSERT_TRUE(killedAtStep(WriteStep::RewriteInPlace, saveNew(a), true));
+    zor::testing::PausedWriter cleanUp(stopAt, [&](const WriteSeam& seam) {
+      return removeInterruptedWritesOf(a, seam).kept.empty();
+    });
+    if (!cleanUp.stopped()) break;
+    ++stops;
+    const std::vector<std::string> during = snapshot(dir);
+    WriteError error;
+    EXPECT_FALSE(savedWithoutWaiting(dir.path + "b.zorlan", kUsers, error));
+    EXPECT_EQ(error.reason, "The file is being written by another program.");
+    EXPECT_EQ(snapshot(dir), during);
+    if (stopAt % 2 == 0) {
+      EXPECT_TRUE(cleanUp.resume());
+    } else {
+      cleanUp.kill();
+      EXPECT_TRUE(removeInterruptedWrites(dir.path).kept.empty());
+    }
+    EXPECT_EQ(which(a), "old");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    ASSERT_TRUE(savedWithoutWaiting(dir.path + "b.zorlan", kUsers, error)) << error.text;
+    EXPECT_EQ(which(a), "users");
+  }
+  EXPECT_GE(stops, 4);
+}
+
+// A save that begins on a file a killed rewrite left half-written keeps, as
+// its own old content, the last whole content; killed anywhere in turn, the
+// clean-up brings back that content (or its own new one, once whole) and has
+// nothing to tell. The first rewrite is killed half-way, or failed on a full
+// disk and could not put its old content back either.
+TEST(WriteCleanUp, ASaveOnWhatAKilledRewriteLeftKeepsTheLastWholeContent) {
+  for (const bool fullDisk : {false, true}) {
+    int kills = 0;
+    for (int killAt = 0;; ++killAt) {
+      SCOPED_TRACE(std::string(fullDisk ? "after a failed save, " : "after a killed save, ") + "killed at point " +
+                   std::to_string(killAt));
+      TempDir dir;
+      makeLinkedFile(dir);
+      const std::string a = dir.path + "a.zorlan";
+      const std::string b = dir.path + "b.zorlan";
+      if (fullDisk) {
+        WriteSeam full;
+        full.room = [](WriteStep step, uint64_t offset, std::size_t count) -> std::size_t {
+          if (step == WriteStep::PutBack) return 0;
+          if (step == WriteStep::RewriteInPlace) return offset >= 2000 ? 0 : std::min<std::size_t>(count, 2000 - offset);
+          return count;
+        };
+        WriteError error;
+        ASSERT_FALSE(writeFileAtomic(a, kNew, error, full));
+        ASSERT_NE(error.text.find("its old content is kept in"), std::string::npos) << error.text;
+      } else {
+        ASSERT_TRUE(killedAtStep(WriteStep::RewriteInPlace, saveNew(a), true));
+      }
+      ASSERT_EQ(which(a), "cut");
+      if (!killedAt(killAt, [&](const WriteSeam& seam) { saved(b, kUsers, seam); })) break;
+      ++kills;
+      for (const std::string& copy : dir.endingIn(".old")) EXPECT_EQ(which(copy), "old") << copy;
+      const CleanUpReport report = killAt % 2 == 0 ? removeInterruptedWritesOf(b) : removeInterruptedWrites(dir.path);
+      EXPECT_TRUE(report.kept.empty());
+      const std::string left = which(a);
+      EXPECT_TRUE(left == "old" || left == "users") << left;
+      EXPECT_EQ(slurp(b), slurp(a));
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    }
+    EXPECT_GE(kills, 10);
+  }
+}
+
+// Leaves the two copies of a killed rewrite of `file` under the name `stem`
+// (".a.zorlan.p1.00000001", say), kept at `keptAt` seconds; the copy of the
+// new content records the rewrite's order, or, as an earlier version wrote
+// it, none.
+void plantRewrite(const TempDir& dir, const std::string& stem, const std::string& file, const std::string& oldText,
+                  const std::string& newText, std::optional<uint64_t> order, int64_t keptAt) {
+  struct stat st{};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  std::string head = "rewrite " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+  if (order) head += " " + std::to_string(*order);
+  overwriteInPlace(dir.path + stem + ".old", oldText);
+  overwriteInPlace(dir.path + stem + ".new", head + "\n" + newText);
+  const struct timespec times[2] = {{keptAt, 0}, {keptAt, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path + stem + ".old").c_str(), times, 0), 0);
+}
+
+// Two killed rewrites of one file, the second begun on what the first left:
+// they are judged newest first, by the order their copies record (or, for
+// copies of an earlier version that record none, by when the old content was
+// kept), never by their names, so that the content that comes back is the
+// last whole one, and nothing is said to be written since.
+TEST(WriteCleanUp, KilledRewritesOfOneFileAreJudgedNewestFirst) {
+  const std::string halfWritten = kNew.substr(0, 2000) + kOld.substr(2000);
+  const std::string left = kUsers.substr(0, 1000) + halfWritten.substr(1000);
+  struct Case {
+    const char* name;
+    std::optional<uint64_t> firstOrder, secondOrder;
+    int64_t firstKept, secondKept;
+  };
+  const Case cases[] = {
+      {"as an earlier version left them", std::nullopt, std::nullopt, 1000000, 2000000},
+      {"orders recorded, kept at the same second", 7, 8, 1000000, 1000000},
+      {"orders recorded against the times", 7, 8, 2000000, 1000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    makeLinkedFile(dir);
+    const std::string a = dir.path + "a.zorlan";
+    overwriteInPlace(a, left);
+    // The first rewrite's name comes first.
+    plantRewrite(dir, ".a.zorlan.p1.00000001", a, kOld, kNew, c.firstOrder, c.firstKept);
+    plantRewrite(dir, ".a.zorlan.p1.00000002", a, halfWritten, kUsers, c.secondOrder, c.secondKept);
+    const CleanUpReport report = removeInterruptedWritesOf(a);
+    EXPECT_TRUE(report.kept.empty());
+    EXPECT_EQ(which(a), "old");
+    EXPECT_EQ(which(dir.path + "b.zorlan"), "old");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+  }
+}
+
+// A kept copy the user was told about stays until the user removes it, even
+// when the file comes to hold what its killed rewrite was writing, or to look
+// like what it left, and through a save.
+TEST(WriteCleanUp, ACopyTheUserWasToldOfStays) {
   TempDir dir;
   makeLinkedFile(dir);
   const std::string a = dir.path + "a.zorlan";
-  StoppedWriter first(WriteStep::RewriteInPlace, saveNew(a));
-  ASSERT_TRUE(first.stopped());
-  const std::vector<std::string> during = dir.names();
-  ASSERT_EQ(which(a), "cut");
-  EXPECT_EQ(removeInterruptedWrites(dir.path).removed, 0);
-  EXPECT_EQ(removeInterruptedWritesOf(a).removed, 0);
-  EXPECT_EQ(dir.names(), during);
-  EXPECT_EQ(which(a), "cut");
-
-  WriteError error;
-  ASSERT_TRUE(writeFileAtomic(dir.path + "b.zorlan", kUsers, error)) << error.text;
-  EXPECT_EQ(dir.names(), during);  // the stopped writer's copies are its own still
-  first.kill();
-  const CleanUpReport report = removeInterruptedWritesOf(a);
-  EXPECT_EQ(which(a), "users");
-  EXPECT_EQ(which(dir.path + "b.zorlan"), "users");
-  EXPECT_EQ(report.kept.size(), 1u);
+  ASSERT_TRUE(killedAtStep(WriteStep::RewriteInPlace, saveNew(a), true));
+  overwriteInPlace(a, kUsers);
+  const CleanUpReport told = removeInterruptedWritesOf(a);
+  ASSERT_EQ(told.kept.size(), 1u);
+  EXPECT_EQ(told.kept[0].why, KeptCopy::Why::WrittenSince);
+  const std::string copy = told.kept[0].copy;
+  const std::string cut = kNew.substr(0, 100) + kOld.substr(100);
+  for (const std::string& text : {kNew, cut}) {
+    overwriteInPlace(a, text);
+    const CleanUpReport again = removeInterruptedWrites(dir.path);
+    ASSERT_EQ(again.kept.size(), 1u);
+    EXPECT_EQ(again.kept[0].copy, copy);
+    EXPECT_EQ(slurp(a), text);
+  }
+  ASSERT_TRUE(writeFileAtomic(a, kNew));
+  EXPECT_EQ(removeInterruptedWritesOf(a).kept.size(), 1u);
+  EXPECT_EQ(slurp(copy), kOld);
+  EXPECT_EQ(dir.endingIn(".new").size(), 1u);
 }
 
 // A save over the file removes the copies of a killed rewrite only when the

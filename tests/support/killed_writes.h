@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,76 @@ class StoppedWriter {
   StoppedWriter(const StoppedWriter&) = delete;
   StoppedWriter& operator=(const StoppedWriter&) = delete;
   bool stopped() const { return stopped_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool stopped_ = false;
+};
+
+// A child process that runs `write` and stops itself (SIGSTOP) at its
+// `stopAt`-th point, counted as killedAt counts them (the start of a step, or
+// half-way through a write of bytes), holding all that the write holds, until
+// it is continued or killed. With `failing`, once continued, the disk takes no
+// more bytes in that step, as a full disk would.
+class PausedWriter {
+ public:
+  PausedWriter(int stopAt, const std::function<bool(const files::WriteSeam&)>& write,
+               std::optional<files::WriteStep> failing = std::nullopt) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int point = 0;
+      bool stopNext = false;
+      bool resumed = false;
+      auto pause = [&] {
+        ::raise(SIGSTOP);
+        resumed = true;
+      };
+      files::WriteSeam seam;
+      seam.beforeStep = [&](files::WriteStep) {
+        if (stopNext) {
+          stopNext = false;
+          pause();
+        } else if (point++ == stopAt) {
+          pause();
+        }
+      };
+      seam.room = [&](files::WriteStep step, uint64_t, std::size_t count) -> std::size_t {
+        if (stopNext) {
+          stopNext = false;
+          pause();
+        }
+        if (resumed && failing && step == *failing) return 0;
+        if (count < 2 || point++ != stopAt) return count;
+        stopNext = true;  // the rest of these bytes waits
+        return count / 2;
+      };
+      _exit(write(seam) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+    stopped_ = WIFSTOPPED(status);
+    if (!stopped_) pid_ = -1;
+  }
+  ~PausedWriter() { kill(); }
+  PausedWriter(const PausedWriter&) = delete;
+  PausedWriter& operator=(const PausedWriter&) = delete;
+  // False when the write ended before its stopping point.
+  bool stopped() const { return stopped_; }
+  // Continues the write and waits for its end: true when it succeeded.
+  bool resume() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGCONT);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
   void kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
