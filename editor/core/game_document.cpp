@@ -117,8 +117,8 @@ bool confirmOverwrite(Editor& editor, const std::string& path) {
                          QuestionButtons::YesNo) == Answer::Yes;
 }
 
-// Names the copies of an earlier content that saves killed half-way left
-// beside the file and that could not be put back: the user decides.
+}  // namespace
+
 void tellKeptCopies(Editor& editor, const files::CleanUpReport& report) {
   for (const files::KeptCopy& kept : report.kept) {
     std::string why;
@@ -133,8 +133,6 @@ void tellKeptCopies(Editor& editor, const files::CleanUpReport& report) {
                            MessageIcon::Warning);
   }
 }
-
-}  // namespace
 
 bool gameOpen(const Editor& editor) { return editor.game.root != nullptr; }
 

@@ -74,6 +74,10 @@ bool gameOpen(const Editor& editor);
 bool loadGameFileForEditing(Editor& editor, const std::string& path);
 // Open, recent files, dropped files and the backup chooser. An empty path asks.
 bool openGameCommand(Editor& editor, const std::string& path, const std::string& pattern);
+// Names to the user, one warning each, the copies of an earlier content that
+// writes killed half-way left beside a file and that a clean-up could not put
+// back (see files::removeInterruptedWrites): the user decides what to keep.
+void tellKeptCopies(Editor& editor, const files::CleanUpReport& report);
 
 // What writeGameFile writes: the whole open document without XML declaration,
 // after the save's clean-up of empty attributes. False (with `why` when given)

@@ -20,6 +20,30 @@ std::string numberedName(const std::string& name, int n) {
   return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+// Whether a held lock of a backup's lock file is the editor's: this take made
+// the file, or its record names it a backup's lock.
+bool isOwnBackupLock(const files::FileLock& lock) {
+  return lock.held() && (lock.created() || lock.record().compare(0, kBackupLockRecord.size(), kBackupLockRecord) == 0);
+}
+
+// Takes the lock of a backup's lock file; one this take made gets the record
+// that names it the editor's.
+files::FileLock takeBackupLock(const std::string& backup) {
+  files::FileLock lock = files::FileLock::take(backupLockPath(backup));
+  if (lock.held() && lock.created()) lock.writeRecord(kBackupLockRecord);
+  return lock;
+}
+
+// Lets a backup's lock go and removes its lock file, unless that is a file of
+// the user's that merely has the lock's name: that one stays as it was.
+void letGoBackupLock(files::FileLock& lock) {
+  if (isOwnBackupLock(lock)) {
+    lock.remove();
+  } else {
+    lock.release();
+  }
+}
+
 void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups) {
   const std::string& folder = editor.folders.preference;
   std::string renamedNote;
@@ -28,7 +52,7 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
     const std::string base = backup.substr(0, backup.size() - 4);
     if (base.empty()) continue;
     // Held while it is renamed, so that no editor starting meanwhile takes it.
-    files::FileLock lock = files::FileLock::take(backupLockPath(from));
+    files::FileLock lock = takeBackupLock(from);
     if (!lock.held()) continue;
     std::string target = base;
     bool saved = false;
@@ -40,7 +64,7 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
       if (files::fileSize(from) == -1) break;  // gone meanwhile
       target = numberedName(base, n);
     }
-    lock.remove();
+    letGoBackupLock(lock);
     if (saved && target != base) renamedNote += "\n" + backup + " -> " + target;
   }
   std::string message = "Backup files will be saved.\n\nYou can find them in the folder:\n" + folder;
@@ -53,10 +77,10 @@ void saveBackupsForLater(Editor& editor, const std::vector<std::string>& backups
 void deleteBackups(Editor& editor, const std::vector<std::string>& backups) {
   for (const std::string& backup : backups) {
     const std::string path = editor.folders.preference + backup;
-    files::FileLock lock = files::FileLock::take(backupLockPath(path));
+    files::FileLock lock = takeBackupLock(path);
     if (!lock.held()) continue;
     files::deleteFile(path);
-    lock.remove();
+    letGoBackupLock(lock);
   }
 }
 
@@ -87,9 +111,13 @@ std::string claimBackupPath(Editor& editor, const std::string& usual) {
       if (!files::createNewFile(path, &taken)) continue;
     } else {
       const std::string lockPath = backupLockPath(path);
-      files::FileLock lock = files::FileLock::take(lockPath);
+      files::FileLock lock = takeBackupLock(path);
       // Where no lock can be had at all, the backup is still written.
       if (!lock.held() && files::lockHeld(lockPath)) continue;  // another editor's
+      if (lock.held() && !isOwnBackupLock(lock)) {
+        lock.release();  // a file of the user's has the lock's name: so the name is theirs
+        continue;
+      }
       if (!files::createNewFile(path, &taken)) {
         lock.remove();  // a backup left by an earlier run stays for the backup check
         if (taken) continue;
@@ -145,10 +173,14 @@ std::vector<std::string> listLeftoverBackups(const std::string& preferenceFolder
   return leftovers;
 }
 
-void tidyPreferenceFolder(const std::string& preferenceFolder) {
-  files::removeInterruptedWrites(preferenceFolder);
+void tidyPreferenceFolder(Editor& editor) {
+  const std::string& preferenceFolder = editor.folders.preference;
+  // A rewrite in place of the preferences (zorled.ini with other names) that
+  // was killed may have kept their earlier content in a copy: the user decides.
+  tellKeptCopies(editor, files::removeInterruptedWrites(preferenceFolder));
   removeEndedTestRunFiles(preferenceFolder);
-  // Lock files whose backup is gone and whose editor has ended.
+  // Lock files whose backup is gone and whose editor has ended. Only those of
+  // the editor go: a file of the user's merely named like one stays.
   const std::string lockEnd = std::string(kBackupExtension) + kBackupLockEnd;
   for (const std::string& name : files::listFilesWithSuffix(preferenceFolder, lockEnd)) {
     if (name.size() <= 1 + lockEnd.size() || name[0] != '.' ||
@@ -158,7 +190,9 @@ void tidyPreferenceFolder(const std::string& preferenceFolder) {
     const std::string backup = preferenceFolder + name.substr(1, name.size() - 1 - std::string(kBackupLockEnd).size());
     if (files::fileSize(backup) != -1) continue;
     files::FileLock lock = files::FileLock::take(preferenceFolder + name);
-    if (lock.held() && files::fileSize(backup) == -1) lock.remove();
+    if (!isOwnBackupLock(lock)) continue;  // held by its editor, or the user's: let go as it is
+    // One this take made (the old one went meanwhile) goes in any case.
+    if (lock.created() || files::fileSize(backup) == -1) lock.remove();
   }
 }
 
@@ -194,7 +228,7 @@ bool runBackupCheck(Editor& editor) {
         // A file chosen elsewhere is no backup of the editor's and stays.
         files::FileLock lock;
         if (files::folderPart(openedPath) == editor.folders.preference) {
-          lock = files::FileLock::take(backupLockPath(openedPath));
+          lock = takeBackupLock(openedPath);
         }
         if (lock.held()) {
           editor.session.backupLocks[openedPath] = std::move(lock);
@@ -238,7 +272,7 @@ bool afterEvent(Editor& editor) {
           editor.session.backupNames.erase(usual);
           const auto lock = editor.session.backupLocks.find(path);
           if (lock != editor.session.backupLocks.end()) {
-            lock->second.remove();
+            letGoBackupLock(lock->second);
             editor.session.backupLocks.erase(lock);
           }
         }
@@ -267,7 +301,7 @@ void quitEditor(Editor& editor, bool skip) {
     for (const auto& [backup, stamp] : editor.session.backupsWritten) {
       if (files::fileStamp(backup) == stamp) files::deleteFile(backup);
     }
-    for (auto& held : editor.session.backupLocks) held.second.remove();
+    for (auto& held : editor.session.backupLocks) letGoBackupLock(held.second);
     editor.session.backupLocks.clear();
   }
   editor.session.ended = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/core/editor.h"
@@ -14,6 +15,8 @@ namespace zor::editor {
 inline constexpr int64_t kBackupIntervalSeconds = 60;
 inline constexpr const char* kBackupExtension = ".tmp";
 inline constexpr const char* kBackupLockEnd = ".lock";
+// The first line of a backup lock file's record.
+inline constexpr std::string_view kBackupLockRecord = "ZorlED backup\n";
 
 // Reads the command line (arguments without the program name). Every argument
 // naming a file larger than 0 bytes (relative to the start folder) becomes
@@ -26,14 +29,17 @@ void reopenLastGame(Editor& editor);
 // The backup files in the preference folder, sorted by name.
 std::vector<std::string> listBackupFiles(const std::string& preferenceFolder);
 // The lock file beside a backup (".NAME.tmp.lock"), held by the running editor
-// whose backup it is.
+// whose backup it is. Its record names it a backup's lock (kBackupLockRecord):
+// a file of that name without it is the user's, never written or removed.
 std::string backupLockPath(const std::string& backup);
 // The backups that no running editor holds: those left by editors that ended.
 std::vector<std::string> listLeftoverBackups(const std::string& preferenceFolder);
 // At start-up: removes what ended programs left in the preference folder (the
 // temporary files of interrupted writes, the files of test runs, the lock
-// files of backups that are gone). Backups stay for the backup check.
-void tidyPreferenceFolder(const std::string& preferenceFolder);
+// files of backups that are gone) and names the copies of the preferences'
+// earlier content that an interrupted write kept there. Backups stay for the
+// backup check.
+void tidyPreferenceFolder(Editor& editor);
 // Offers the backups left by an earlier run. Returns false when the user
 // cancelled: the program then ends without writing or deleting anything.
 bool runBackupCheck(Editor& editor);

@@ -81,7 +81,7 @@ bool EditorApp::startUp() {
   const UiFonts fonts = loadFonts();
   editor.folders = findFolders(programFolder.empty() ? startFolder : programFolder, startFolder,
                                environment("XDG_CONFIG_HOME"), environment("HOME"));
-  tidyPreferenceFolder(editor.folders.preference);
+  tidyPreferenceFolder(editor);
   editor.prefs = readPreferences(editor.folders.preference + kPreferenceFileName);
 
   std::vector<ScreenRect> screens;

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -227,7 +229,8 @@ TEST_F(SessionTest, RunningEditorsBackupIsNotAnotherEditorsLeftover) {
 
 // What ended programs left in the preference folder goes at start-up: the
 // temporary files of interrupted writes (of the preferences and of backups)
-// and lock files whose backup is gone; backups stay for the backup check.
+// and the editor's lock files whose backup is gone; backups stay for the
+// backup check, and so do files of the user's merely named like a lock file.
 TEST_F(SessionTest, StartUpRemovesWhatEndedProgramsLeftInThePreferenceFolder) {
   const pid_t ended = ::fork();
   ASSERT_GE(ended, 0);
@@ -239,15 +242,172 @@ TEST_F(SessionTest, StartUpRemovesWhatEndedProgramsLeftInThePreferenceFolder) {
   writeFile("prefs/.castle.zorlan.tmp.p" + endedPid + ".12345678.part", "<zorlan");
   writeFile("prefs/.zorled.ini.p" + ownPid + ".abcdef01.part", "in flight");
   writeFile("prefs/castle.zorlan.tmp", "a backup");
-  writeFile("prefs/.castle.zorlan.tmp.lock", "");
-  writeFile("prefs/.gone.zorlan.tmp.lock", "");
+  writeFile("prefs/.castle.zorlan.tmp.lock", std::string(kBackupLockRecord));
+  writeFile("prefs/.gone.zorlan.tmp.lock", std::string(kBackupLockRecord));
+  writeFile("prefs/.mynotes.tmp.lock", "");
+  writeFile("prefs/.diary.tmp.lock", "Monday: fixed the lift\n");
   writeFile("prefs/zorled.ini", "; ZorlED 1.3\n");
   const zor::testing::LockHolder writer({editor.folders.preference + ".zorled.ini.p" + ownPid + ".abcdef01.part"});
   ASSERT_TRUE(writer.held());
-  tidyPreferenceFolder(editor.folders.preference);
+  tidyPreferenceFolder(editor);
   EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ""),
-            (std::vector<std::string>{".castle.zorlan.tmp.lock", ".zorled.ini.p" + ownPid + ".abcdef01.part",
-                                      "castle.zorlan.tmp", "zorled.ini"}));
+            (std::vector<std::string>{".castle.zorlan.tmp.lock", ".diary.tmp.lock", ".mynotes.tmp.lock",
+                                      ".zorled.ini.p" + ownPid + ".abcdef01.part", "castle.zorlan.tmp",
+                                      "zorled.ini"}));
+  EXPECT_EQ(readBack(pref(".mynotes.tmp.lock")), "");
+  EXPECT_EQ(readBack(pref(".diary.tmp.lock")), "Monday: fixed the lift\n");
+  EXPECT_TRUE(port.messages.empty());
+}
+
+// The lock files of a killed editor's backups are known as the editor's by
+// their record: once the backup is gone, the next start removes them.
+TEST_F(SessionTest, LockFilesOfAKilledEditorsBackupsGoWithTheBackups) {
+  const struct {
+    const char* how;
+    std::function<std::string()> holdBackup;  // returns the backup's path
+  } ways[] = {
+      {"its automatic backup",
+       [&] {
+         EXPECT_TRUE(loadGameFileForEditing(editor, game()));
+         port.clock += 61;
+         afterEvent(editor);
+         return pref("castle.zorlan.tmp");
+       }},
+      {"a backup it opened from the backup check",
+       [&] {
+         const std::string backup = writeFile("prefs/old.zorlan.tmp", readBack(game()));
+         port.chooserAnswers.push_back(0);
+         port.fileChoices.push_back({true, backup, 0});
+         EXPECT_TRUE(runBackupCheck(editor));
+         return backup;
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    closeGame(editor);
+    editor.session = SessionState();
+    const std::string backup = way.holdBackup();
+    ASSERT_EQ(editor.session.backupLocks.count(backup), 1u);
+    EXPECT_EQ(readBack(backupLockPath(backup)), std::string(kBackupLockRecord));
+    editor.session.backupLocks.clear();  // killed: the system lets its locks go
+    tidyPreferenceFolder(editor);
+    EXPECT_TRUE(files::fileExists(backupLockPath(backup)));  // its backup is there
+    ASSERT_TRUE(files::deleteFile(backup));
+    tidyPreferenceFolder(editor);
+    EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ".lock"), std::vector<std::string>{});
+  }
+}
+
+// A file of the user's in the preference folder that merely has the name of a
+// backup's lock file (".NAME.tmp.lock") is never removed or written: not by the
+// start-up tidy, not by the backup check, not by the automatic backup.
+TEST_F(SessionTest, UsersFilesNamedLikeABackupsLockStay) {
+  const struct {
+    const char* what;
+    const char* content;
+  } userFiles[] = {
+      {"an empty file", ""},
+      {"a note", "buy milk\n"},
+      {"a test run's lock file", "ZorlED test run\n"},
+  };
+  const std::string notesLock = pref(".mynotes.tmp.lock");
+  const std::string castleLock = pref(".castle.zorlan.tmp.lock");
+  for (const auto& file : userFiles) {
+    SCOPED_TRACE(file.what);
+    writeFile("prefs/.mynotes.tmp.lock", file.content);
+    tidyPreferenceFolder(editor);
+    EXPECT_EQ(readBack(notesLock), file.content);
+
+    // Beside a leftover backup of its name, whatever the user answers.
+    for (const int answer : {1, 2}) {
+      SCOPED_TRACE(answer == 1 ? "saved for later" : "deleted");
+      writeFile("prefs/mynotes.tmp", "a backup");
+      EXPECT_EQ(listLeftoverBackups(editor.folders.preference), std::vector<std::string>{"mynotes.tmp"});
+      EXPECT_EQ(readBack(notesLock), file.content);
+      port.chooserAnswers.push_back(answer);
+      EXPECT_TRUE(runBackupCheck(editor));
+      EXPECT_TRUE(backups().empty());
+      ASSERT_TRUE(files::fileExists(notesLock));
+      EXPECT_EQ(readBack(notesLock), file.content);
+      files::deleteFile(pref("mynotes"));
+    }
+
+    // The automatic backup takes the next name, and its quit leaves the file.
+    writeFile("prefs/.castle.zorlan.tmp.lock", file.content);
+    closeGame(editor);
+    editor.session = SessionState();
+    ASSERT_TRUE(loadGameFileForEditing(editor, game()));
+    port.clock += 61;
+    afterEvent(editor);
+    EXPECT_EQ(backups(), std::vector<std::string>{"castle (2).zorlan.tmp"});
+    EXPECT_EQ(readBack(castleLock), file.content);
+    quitEditor(editor, false);
+    EXPECT_TRUE(backups().empty());
+    ASSERT_TRUE(files::fileExists(castleLock));
+    EXPECT_EQ(readBack(castleLock), file.content);
+    EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ".lock"),
+              (std::vector<std::string>{".castle.zorlan.tmp.lock", ".mynotes.tmp.lock"}));
+    files::deleteFile(castleLock);
+  }
+}
+
+// A write of the preferences (a file of two names here, so rewritten in place)
+// killed half-way keeps their earlier content aside. When the file was changed
+// since, the start-up leaves the copy and names it, as opening a game does for
+// a game file; otherwise the earlier content is put back without a word.
+TEST_F(SessionTest, StartUpNamesTheKeptCopyOfPreferencesChangedSinceAKilledWrite) {
+  namespace fs = std::filesystem;
+  std::string before = "; ZorlED 1.3\n";
+  for (int i = 0; i < 100; ++i) before += "Recent" + std::to_string(i) + " = /games/castle.zorlan\n";
+  const std::string changed = "; ZorlED 1.3\nWinX = 40\n";
+  const std::string ini = pref("zorled.ini");
+  const std::string other = temp / "dotfiles-zorled.ini";
+  const auto keptCopies = [&] {
+    std::vector<std::string> copies;
+    for (const auto& e : fs::directory_iterator(editor.folders.preference)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".old") copies.push_back(e.path().string());
+    }
+    return copies;
+  };
+  for (const bool changedSince : {false, true}) {
+    SCOPED_TRACE(changedSince ? "changed since" : "as the kill left it");
+    port.messages.clear();
+    fs::remove(ini);
+    fs::remove(other);
+    writeFile("prefs/zorled.ini", before);
+    fs::create_hard_link(ini, other);
+    ASSERT_TRUE(zor::testing::killedAtStep(
+        files::WriteStep::RewriteInPlace,
+        [&](const files::WriteSeam& seam) {
+          files::WriteError error;
+          files::writeFileAtomic(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n", error, seam);
+        },
+        true));
+    ASSERT_NE(readBack(ini), before);
+    if (changedSince) {
+      std::ofstream out(other, std::ios::binary | std::ios::trunc);
+      out << changed;
+    }
+    tidyPreferenceFolder(editor);
+    EXPECT_EQ(fs::hard_link_count(ini), 2u);
+    if (!changedSince) {
+      EXPECT_EQ(readBack(ini), before);
+      EXPECT_TRUE(keptCopies().empty());
+      EXPECT_TRUE(port.messages.empty());
+      continue;
+    }
+    EXPECT_EQ(readBack(ini), changed);
+    const std::vector<std::string> copies = keptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readBack(copies[0]), before);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].title, "ZorlED");
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(port.messages[0].text, "A save of this file was interrupted:\r\n" + ini +
+                                         "\r\n\r\nThe file was changed after that.\r\nIts content from before "
+                                         "that save is kept in:\r\n" + copies[0]);
+  }
 }
 
 // A backup opened from the backup check is no place of the user's game: it

@@ -478,6 +478,7 @@ TEST_F(TestRunTest, LockNamesHeldByTheUsersFilesAreLeftAndTheNextNameTaken) {
       {"an empty file", [&] { ASSERT_TRUE(files::writeFileAtomic(lock, "")); }},
   };
   ASSERT_TRUE(files::writeFileAtomic(folder + "castle.zorlan", "mine"));
+  editor.folders.preference = folder;  // the start-up tidy of a preference folder there
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
@@ -486,7 +487,7 @@ TEST_F(TestRunTest, LockNamesHeldByTheUsersFilesAreLeftAndTheNextNameTaken) {
     EXPECT_EQ(run.path(), folder + "zorled-2.xml");
     run.remove();
     EXPECT_EQ(removeEndedTestRunFiles(folder), 0);
-    tidyPreferenceFolder(folder);
+    tidyPreferenceFolder(editor);
     ASSERT_EQ(fs::symlink_status(lock).type(), before);
     if (before == fs::file_type::regular) {
       EXPECT_EQ(readBack(lock), "");
@@ -497,7 +498,7 @@ TEST_F(TestRunTest, LockNamesHeldByTheUsersFilesAreLeftAndTheNextNameTaken) {
   // An empty lock file of a run's other name is the user's too.
   ASSERT_TRUE(files::writeFileAtomic(folder + ".zorled-5.xml.lock", ""));
   EXPECT_EQ(removeEndedTestRunFiles(folder), 0);
-  tidyPreferenceFolder(folder);
+  tidyPreferenceFolder(editor);
   EXPECT_TRUE(files::fileExists(folder + ".zorled-5.xml.lock"));
 }
 
