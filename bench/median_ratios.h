@@ -25,7 +25,8 @@ struct MedianRatio {
 };
 
 // Keeps the median CPU time of every benchmark (they run on one thread), in seconds, by
-// its name: on a busy machine it varies less than the time on the clock.
+// its name: on a busy machine it varies less than the time on the clock. A benchmark
+// that waits for the disk is measured on the clock (UseRealTime) and keeps that.
 class MedianCollector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
@@ -35,7 +36,8 @@ class MedianCollector : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      seconds[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double time = run.run_name.time_type == "real_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      seconds[name] = time / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
