@@ -370,11 +370,17 @@ bool readNewCopyHead(int fd, NewHead& head) {
   return true;
 }
 
-// Marks the copy of new content of the rewrite `stem` as told to the user.
+// Marks the copy of new content of the rewrite `stem` as told to the user,
+// when it is a copy of ours with its head.
 void markTold(const std::string& stem) {
-  const int fd = ::open((stem + ".new").c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = ::open((stem + ".new").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
-  if (::pwrite(fd, kToldHead.data(), kToldHead.size(), 0) == static_cast<ssize_t>(kToldHead.size())) ::fsync(fd);
+  struct stat st{};
+  NewHead head;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && readNewCopyHead(fd, head) &&
+      !head.told && ::pwrite(fd, kToldHead.data(), kToldHead.size(), 0) == static_cast<ssize_t>(kToldHead.size())) {
+    ::fsync(fd);
+  }
   ::close(fd);
 }
 
@@ -697,7 +703,6 @@ std::vector<EndedRewrite> endedRewrites(const Steps& steps, const std::string& f
 struct Settled {
   std::vector<const EndedRewrite*> outdated;
   std::vector<KeptCopy> kept;
-  std::vector<std::string> toTell;  // stems of copies now told to the user as written since
   int lastWhole = -1;               // without putting back: what holds the last whole content
   bool putBackFailed = false;
   int err = 0;
@@ -723,7 +728,6 @@ Settled settle(const Steps& steps, int file, const Identity& identity, int write
     if (stopped) {
       if (stoppedBy != KeptCopy::Why::PutBackFailed) {
         out.kept.push_back({copy, rewrite.target, rewrite.hasHead ? KeptCopy::Why::WrittenSince : KeptCopy::Why::NotKnown, ""});
-        if (rewrite.hasHead && !rewrite.head.told) out.toTell.push_back(rewrite.stem);
       }
       continue;
     }
@@ -737,7 +741,6 @@ Settled settle(const Steps& steps, int file, const Identity& identity, int write
     if (left == Left::Other) {
       const KeptCopy::Why why = rewrite.hasHead ? KeptCopy::Why::WrittenSince : KeptCopy::Why::NotKnown;
       out.kept.push_back({copy, rewrite.target, why, ""});
-      if (rewrite.hasHead && !rewrite.head.told) out.toTell.push_back(rewrite.stem);
       if (ofThisFile) {
         stopped = true;
         stoppedBy = why;
@@ -987,7 +990,6 @@ CleanUpReport removeEndedWrites(const std::string& folder, std::string_view ofNa
       report.removed += removeOutdated(settled.outdated);
       syncFolder(target);
     }
-    for (const std::string& stem : settled.toTell) markTold(stem);
     report.kept.insert(report.kept.end(), settled.kept.begin(), settled.kept.end());
     ::close(file);  // the lock goes last
   }
@@ -1097,6 +1099,17 @@ bool writeFileAtomic(const std::string& requested, std::string_view data, WriteE
   syncFolder(path);
   removeOutdated(outdated);
   return true;
+}
+
+void markToldCopies(const CleanUpReport& report) {
+  constexpr std::string_view kOld = ".old";
+  for (const KeptCopy& kept : report.kept) {
+    if (kept.why != KeptCopy::Why::WrittenSince || kept.copy.size() <= kOld.size() ||
+        kept.copy.compare(kept.copy.size() - kOld.size(), kOld.size(), kOld) != 0) {
+      continue;
+    }
+    markTold(kept.copy.substr(0, kept.copy.size() - kOld.size()));
+  }
 }
 
 CleanUpReport removeInterruptedWrites(const std::string& folder, const WriteSeam& seam) {

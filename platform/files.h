@@ -124,7 +124,7 @@ struct CleanUpReport {
 // reported. Several ended rewrites of one file are judged newest first (by
 // the order their copies record), so that what comes back is the last whole
 // content; once one finds the file written since, the older ones stay too. A
-// copy reported as written since is marked so, and stays for good. Only files
+// copy the user was told of (markToldCopies) stays for good. Only files
 // of exactly this form that this user owns, whose writer has ended (its lock
 // is free; by its process number where the file system has no locks) are
 // touched, and only onto a NAME this user owns. A file another program is
@@ -134,6 +134,11 @@ CleanUpReport removeInterruptedWrites(const std::string& folder, const WriteSeam
 // The same for the writes of one file only (after its symbolic links), and the
 // kept copies of its other names in its folder.
 CleanUpReport removeInterruptedWritesOf(const std::string& path, const WriteSeam& seam = {});
+// Marks the copies a clean-up kept because their file was written since as
+// told to the user: they are never put back or removed after that, whatever
+// the file comes to hold, and are named again at every clean-up, until the
+// user removes them.
+void markToldCopies(const CleanUpReport& report);
 
 // Creates the folder and every missing parent. Trailing "/" characters are
 // ignored. Returns true when the folder exists afterwards (also when it existed

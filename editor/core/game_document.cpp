@@ -120,6 +120,7 @@ bool confirmOverwrite(Editor& editor, const std::string& path) {
 }  // namespace
 
 void tellKeptCopies(Editor& editor, const files::CleanUpReport& report) {
+  files::markToldCopies(report);
   for (const files::KeptCopy& kept : report.kept) {
     std::string why;
     switch (kept.why) {

@@ -16,7 +16,9 @@ bool writeOwnFile(const std::string& path, std::string_view text) {
 }
 
 void removeInterruptedWritesIn(const std::string& folder) {
-  for (const files::KeptCopy& kept : files::removeInterruptedWrites(folder).kept) {
+  const files::CleanUpReport report = files::removeInterruptedWrites(folder);
+  files::markToldCopies(report);
+  for (const files::KeptCopy& kept : report.kept) {
     std::string why;
     switch (kept.why) {
       case files::KeptCopy::Why::WrittenSince: why = "the file was written since"; break;

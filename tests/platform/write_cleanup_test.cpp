@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using zor::testing::killedAt;
 using zor::testing::killedAtStep;
-using zor::testing::StoppedWriter;
+using zor::testing::PausedWriter;
 
 using zor::testing::TempDir;
 
@@ -191,8 +191,8 @@ TEST(WriteCleanUp, WhileOneSaveRewritesAFileASecondFailsAndTouchesNothing) {
       makeLinkedFile(dir);
       const std::string a = dir.path + "a.zorlan";
       const std::string b = dir.path + "b.zorlan";
-      zor::testing::PausedWriter first(
-          stopAt, [&](const WriteSeam& seam) { return saved(a, kNew, seam); },
+      PausedWriter first(
+          zor::testing::atPoint(stopAt), [&](const WriteSeam& seam) { return saved(a, kNew, seam); },
           then == Then::ContinuedOnAFullDisk ? std::optional(WriteStep::RewriteInPlace) : std::nullopt);
       if (!first.stopped()) break;
       ++stops;
@@ -233,7 +233,7 @@ TEST(WriteCleanUp, WhileOneSaveRewritesAFileASecondFailsAndTouchesNothing) {
 TEST(WriteCleanUp, ASaveWaitsForAStoppedWriterOnlyAWhile) {
   TempDir dir;
   makeLinkedFile(dir);
-  zor::testing::PausedWriter first(0, [&](const WriteSeam& seam) { return saved(dir.path + "a.zorlan", kNew, seam); });
+  PausedWriter first(zor::testing::atPoint(0), [&](const WriteSeam& seam) { return saved(dir.path + "a.zorlan", kNew, seam); });
   ASSERT_TRUE(first.stopped());
   const auto began = std::chrono::steady_clock::now();
   WriteError error;
@@ -255,7 +255,7 @@ TEST(WriteCleanUp, WhileACleanUpPutsBackASaveFailsAndTouchesNothing) {
     makeLinkedFile(dir);
     const std::string a = dir.path + "a.zorlan";
     ASSERT_TRUE(killedAtStep(WriteStep::RewriteInPlace, saveNew(a), true));
-    zor::testing::PausedWriter cleanUp(stopAt, [&](const WriteSeam& seam) {
+    PausedWriter cleanUp(zor::testing::atPoint(stopAt), [&](const WriteSeam& seam) {
       return removeInterruptedWritesOf(a, seam).kept.empty();
     });
     if (!cleanUp.stopped()) break;
@@ -375,8 +375,20 @@ TEST(WriteCleanUp, KilledRewritesOfOneFileAreJudgedNewestFirst) {
 
 // A kept copy the user was told about stays until the user removes it, even
 // when the file comes to hold what its killed rewrite was writing, or to look
-// like what it left, and through a save.
+// like what it left, and through a save. One no one was told about is judged
+// again at each clean-up.
 TEST(WriteCleanUp, ACopyTheUserWasToldOfStays) {
+  {
+    TempDir dir;
+    makeLinkedFile(dir);
+    const std::string a = dir.path + "a.zorlan";
+    ASSERT_TRUE(killedAtStep(WriteStep::RewriteInPlace, saveNew(a), true));
+    overwriteInPlace(a, kUsers);
+    ASSERT_EQ(removeInterruptedWritesOf(a).kept.size(), 1u);
+    overwriteInPlace(a, kNew);
+    EXPECT_TRUE(removeInterruptedWritesOf(a).kept.empty());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+  }
   TempDir dir;
   makeLinkedFile(dir);
   const std::string a = dir.path + "a.zorlan";
@@ -385,6 +397,7 @@ TEST(WriteCleanUp, ACopyTheUserWasToldOfStays) {
   const CleanUpReport told = removeInterruptedWritesOf(a);
   ASSERT_EQ(told.kept.size(), 1u);
   EXPECT_EQ(told.kept[0].why, KeptCopy::Why::WrittenSince);
+  markToldCopies(told);
   const std::string copy = told.kept[0].copy;
   const std::string cut = kNew.substr(0, 100) + kOld.substr(100);
   for (const std::string& text : {kNew, cut}) {
@@ -646,7 +659,8 @@ TEST(WriteCleanUp, AWritersEndIsToldByItsLock) {
     const std::string a = dir.path + "a.zorlan";
     WriteSeam cleanUp;
     cleanUp.noLocks = true;
-    StoppedWriter writer(WriteStep::RewriteInPlace, saveNew(a), true);
+    PausedWriter writer(zor::testing::halfWayThrough(WriteStep::RewriteInPlace),
+                        [&](const WriteSeam& seam) { return saved(a, kNew, seam); }, std::nullopt, true);
     ASSERT_TRUE(writer.stopped());
     const std::vector<std::string> during = dir.names();
     removeInterruptedWrites(dir.path, cleanUp);

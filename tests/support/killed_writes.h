@@ -90,62 +90,35 @@ inline bool killedAtStep(files::WriteStep at, const std::function<void(const fil
   return WIFSIGNALED(status);
 }
 
-// A child process that stops itself half-way through its first write of bytes
-// in step `at` of `write` and waits there, stopped, holding what the write
-// holds, until it is killed.
-class StoppedWriter {
- public:
-  StoppedWriter(files::WriteStep at, const std::function<void(const files::WriteSeam&)>& write,
-                bool noLocks = false) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      bool stopNext = false;
-      files::WriteSeam seam;
-      seam.noLocks = noLocks;
-      seam.room = [&](files::WriteStep step, uint64_t, std::size_t count) -> std::size_t {
-        if (stopNext) {
-          stopNext = false;
-          ::raise(SIGSTOP);
-        }
-        if (step != at || count < 2) return count;
-        stopNext = true;
-        return count / 2;
-      };
-      write(seam);
-      _exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid_, &status, WUNTRACED);
-    stopped_ = WIFSTOPPED(status);
-  }
-  ~StoppedWriter() { kill(); }
-  StoppedWriter(const StoppedWriter&) = delete;
-  StoppedWriter& operator=(const StoppedWriter&) = delete;
-  bool stopped() const { return stopped_; }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+// Where a PausedWriter stops: asked at the start of each step (`bytes` false)
+// and before each write of bytes (`bytes` true; it then stops half-way through).
+using StopHere = std::function<bool(files::WriteStep, bool bytes)>;
 
- private:
-  pid_t pid_ = -1;
-  bool stopped_ = false;
-};
+// At the `n`-th point of a write, counted as killedAt counts them (the start of
+// a step, or a write of at least two bytes).
+inline StopHere atPoint(int n) {
+  return [n, point = 0](files::WriteStep, bool) mutable { return point++ == n; };
+}
 
-// A child process that runs `write` and stops itself (SIGSTOP) at its
-// `stopAt`-th point, counted as killedAt counts them (the start of a step, or
-// half-way through a write of bytes), holding all that the write holds, until
-// it is continued or killed. With `failing`, once continued, the disk takes no
-// more bytes in that step, as a full disk would.
+// Half-way through the first write of bytes in step `at`.
+inline StopHere halfWayThrough(files::WriteStep at) {
+  return [at, done = false](files::WriteStep step, bool bytes) mutable {
+    if (done || !bytes || step != at) return false;
+    done = true;
+    return true;
+  };
+}
+
+// A child process that runs `write` and stops itself (SIGSTOP) where `stopHere`
+// says, holding all that the write holds, until it is continued or killed.
+// With `failing`, once continued, the disk takes no more bytes in that step, as
+// a full disk would. `noLocks` writes as on a file system without file locks.
 class PausedWriter {
  public:
-  PausedWriter(int stopAt, const std::function<bool(const files::WriteSeam&)>& write,
-               std::optional<files::WriteStep> failing = std::nullopt) {
+  PausedWriter(StopHere stopHere, const std::function<bool(const files::WriteSeam&)>& write,
+               std::optional<files::WriteStep> failing = std::nullopt, bool noLocks = false) {
     pid_ = ::fork();
     if (pid_ == 0) {
-      int point = 0;
       bool stopNext = false;
       bool resumed = false;
       auto pause = [&] {
@@ -153,11 +126,12 @@ class PausedWriter {
         resumed = true;
       };
       files::WriteSeam seam;
-      seam.beforeStep = [&](files::WriteStep) {
+      seam.noLocks = noLocks;
+      seam.beforeStep = [&](files::WriteStep step) {
         if (stopNext) {
           stopNext = false;
           pause();
-        } else if (point++ == stopAt) {
+        } else if (stopHere(step, false)) {
           pause();
         }
       };
@@ -167,7 +141,7 @@ class PausedWriter {
           pause();
         }
         if (resumed && failing && step == *failing) return 0;
-        if (count < 2 || point++ != stopAt) return count;
+        if (count < 2 || !stopHere(step, true)) return count;
         stopNext = true;  // the rest of these bytes waits
         return count / 2;
       };
