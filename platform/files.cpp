@@ -310,9 +310,10 @@ FileLocking lockTheFile(const Steps& steps, int fd, bool wait) {
 
 // The copy of the new content a rewrite in place keeps starts with a line that
 // names the file it rewrites and when the rewrite began:
-// "rewrite DEVICE INODE ORDER". Once a clean-up has told the user that the file
-// was written since, the line's first word becomes "written" (of the same
-// length): that copy and its old content then stay until the user removes them.
+// "rewrite DEVICE INODE ORDER". Once the user has been told that the file was
+// written since (markToldCopies), the line's first word becomes "written" (of
+// the same length): that copy and its old content then stay until the user
+// removes them.
 constexpr std::string_view kNewHead = "rewrite ";
 constexpr std::string_view kToldHead = "written ";
 
@@ -849,8 +850,8 @@ Rewrite rewriteKeepingLinks(const Steps& steps, const std::string& path, const s
     fail(error, "Cannot create a file beside " + path, err);
     return Rewrite::Failed;
   }
-  // The copies can be read and written by this user (a clean-up marks them), by
-  // others only as the file can.
+  // The copies can be read and written by this user (a copy told of is marked),
+  // by others only as the file can.
   const mode_t copyMode = (old.st_mode & 0777) | 0600;
   ::fchmod(oldCopy, copyMode);
   uint64_t oldSize = 0;
