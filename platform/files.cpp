@@ -95,10 +95,31 @@ bool copyContent(const Steps& steps, WriteStep step, int from, int to, uint64_t&
   }
 }
 
+// The lock every rewrite in place and every put-back of a file holds on the
+// file itself (every name of it shares it), from the reading of what it holds
+// to its last flush, so that only one program at a time writes it in place.
+enum class FileLocking { Taken, Held, NoLocks };
+
+// Takes that lock on an open file. With `wait`, a lock held by another program
+// is waited for a short while, never longer: its holder may be stopped.
+FileLocking lockTheFile(const Steps& steps, int fd, bool wait) {
+  if (steps.noLocks()) return FileLocking::NoLocks;
+  const auto deadline = std::chrono::steady_clock::now() + steps.lockWait();
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileLocking::Taken;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return FileLocking::NoLocks;  // a file system without locks
+    if (!wait || std::chrono::steady_clock::now() >= deadline) return FileLocking::Held;
+    struct timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
 // Makes `path` exclusively and takes its lock, which this writer holds for as
 // long as the file is in its hands: a clean-up leaves a locked file alone. A
-// clean-up that took the file in the moment between the two may remove it;
-// then the name is made again.
+// clean-up that took the file in the moment between the two removes it: then
+// the name is made again. Its lock is waited for a short while only (that
+// clean-up may be stopped); after that the name counts as taken.
 int createLocked(const Steps& steps, const std::string& path, int& err) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -106,11 +127,12 @@ int createLocked(const Steps& steps, const std::string& path, int& err) {
       err = errno;
       return -1;
     }
-    if (!steps.noLocks()) {
-      // Where the file system has no locks, the process number in the name
-      // tells the clean-up instead.
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
+    // Where the file system has no locks, the process number in the name
+    // tells the clean-up instead.
+    if (lockTheFile(steps, fd, true) == FileLocking::Held) {
+      ::close(fd);
+      err = EEXIST;
+      return -1;
     }
     struct stat st{};
     if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
@@ -286,26 +308,6 @@ struct Identity {
 
 Identity identityOf(const struct stat& st) {
   return Identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
-// The lock every rewrite in place and every put-back of a file holds on the
-// file itself (every name of it shares it), from the reading of what it holds
-// to its last flush, so that only one program at a time writes it in place.
-enum class FileLocking { Taken, Held, NoLocks };
-
-// Takes that lock on an open file. With `wait`, a lock held by another program
-// is waited for a short while, never longer: its holder may be stopped.
-FileLocking lockTheFile(const Steps& steps, int fd, bool wait) {
-  if (steps.noLocks()) return FileLocking::NoLocks;
-  const auto deadline = std::chrono::steady_clock::now() + steps.lockWait();
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileLocking::Taken;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return FileLocking::NoLocks;  // a file system without locks
-    if (!wait || std::chrono::steady_clock::now() >= deadline) return FileLocking::Held;
-    struct timespec pause{0, 10 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
-  }
 }
 
 // The copy of the new content a rewrite in place keeps starts with a line that
