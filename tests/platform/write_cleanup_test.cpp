@@ -48,7 +48,7 @@ void overwriteInPlace(const std::string& path, const std::string& text) {
 
 std::string lines(const char* word, int count) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += "<" + std::string(word) + " line=\"" + std::to_string(i) + "\"/>\n";
+  for (int i = 0; i < count; ++i) s.append("<").append(word).append(" line=\"").append(std::to_string(i)).append("\"/>\n");
   return s;
 }
 
