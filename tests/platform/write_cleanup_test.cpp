@@ -62,6 +62,9 @@ std::string which(const std::string& path) {
   return text == kOld ? "old" : text == kNew ? "new" : text == kUsers ? "users" : "cut";
 }
 
+// What the folder holds once every write has ended whole: the file's two names.
+const std::vector<std::string> kTheTwoNamesAlone = {"a.zorlan", "b.zorlan"};
+
 // A file of two names in one folder, holding the old content.
 void makeLinkedFile(const TempDir& dir) {
   ASSERT_TRUE(writeFileAtomic(dir.path + "a.zorlan", kOld));
@@ -220,7 +223,7 @@ TEST(WriteCleanUp, WhileOneSaveRewritesAFileASecondFailsAndTouchesNothing) {
         }
       }
       EXPECT_EQ(slurp(b), slurp(a));
-      EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+      EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
       ASSERT_TRUE(savedWithoutWaiting(b, kUsers, error)) << error.text;
       EXPECT_EQ(which(a), "users");
     }
@@ -272,7 +275,7 @@ TEST(WriteCleanUp, WhileACleanUpPutsBackASaveFailsAndTouchesNothing) {
       EXPECT_TRUE(removeInterruptedWrites(dir.path).kept.empty());
     }
     EXPECT_EQ(which(a), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
     ASSERT_TRUE(savedWithoutWaiting(dir.path + "b.zorlan", kUsers, error)) << error.text;
     EXPECT_EQ(which(a), "users");
   }
@@ -316,7 +319,7 @@ TEST(WriteCleanUp, ASaveOnWhatAKilledRewriteLeftKeepsTheLastWholeContent) {
       const std::string left = which(a);
       EXPECT_TRUE(left == "old" || left == "users") << left;
       EXPECT_EQ(slurp(b), slurp(a));
-      EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+      EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
     }
     EXPECT_GE(kills, 10);
   }
@@ -369,7 +372,7 @@ TEST(WriteCleanUp, KilledRewritesOfOneFileAreJudgedNewestFirst) {
     EXPECT_TRUE(report.kept.empty());
     EXPECT_EQ(which(a), "old");
     EXPECT_EQ(which(dir.path + "b.zorlan"), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
   }
 }
 
@@ -387,7 +390,7 @@ TEST(WriteCleanUp, ACopyTheUserWasToldOfStays) {
     ASSERT_EQ(removeInterruptedWritesOf(a).kept.size(), 1u);
     overwriteInPlace(a, kNew);
     EXPECT_TRUE(removeInterruptedWritesOf(a).kept.empty());
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
   }
   TempDir dir;
   makeLinkedFile(dir);
@@ -504,7 +507,7 @@ TEST(WriteCleanUp, APutBackThatFailsLeavesTheCopyAndSaysWhy) {
   EXPECT_TRUE(ended.kept.empty());
   EXPECT_EQ(which(a), "old");
   EXPECT_EQ(which(dir.path + "b.zorlan"), "old");
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+  EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
 }
 
 // On a real small file system (a tmpfs in a mount namespace of a child
@@ -634,7 +637,7 @@ TEST(WriteCleanUp, AWritersEndIsToldByItsLock) {
     ASSERT_EQ(which(a), "cut");
     ASSERT_TRUE(asProcess2OfANewNamespace([&] { removeInterruptedWrites(dir.path); }));
     EXPECT_EQ(which(a), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
   }
   for (const bool noLocks : {false, true}) {
     SCOPED_TRACE(noLocks ? "a zombie, no locks" : "a zombie");
@@ -649,7 +652,7 @@ TEST(WriteCleanUp, AWritersEndIsToldByItsLock) {
     ASSERT_EQ(which(a), "cut");
     removeInterruptedWritesOf(a, cleanUp);
     EXPECT_EQ(which(a), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
     waitpid(zombie, nullptr, 0);
   }
   {
@@ -669,7 +672,7 @@ TEST(WriteCleanUp, AWritersEndIsToldByItsLock) {
     writer.kill();
     removeInterruptedWrites(dir.path, cleanUp);
     EXPECT_EQ(which(a), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.zorlan", "b.zorlan"}));
+    EXPECT_EQ(dir.names(), kTheTwoNamesAlone);
   }
 }
 

@@ -74,30 +74,28 @@ windows_of() {
   done
 }
 
-# editor_window PID: waits for the main window of the editor PID on the game; prints its id.
-editor_window() {
-  local end=$((SECONDS + X_TEST_WAIT)) id
+# first_of PID COMMAND...: runs COMMAND until it prints a line and prints that line;
+# gives up when the editor PID has ended or after X_TEST_WAIT seconds.
+first_of() {
+  local pid=$1 end=$((SECONDS + X_TEST_WAIT)) id
+  shift
   while :; do
-    id=$( (windows_of "$1" "$title"; windows_of "$1" "$title*") | head -1)
+    id=$("$@" | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
+    kill -0 "$pid" 2>/dev/null || return 1
     [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.1
   done
 }
 
+# editor_window PID: waits for the main window of the editor PID on the game; prints its id.
+main_windows_of() { windows_of "$1" "$title"; windows_of "$1" "$title*"; }
+editor_window() { first_of "$1" main_windows_of "$1"; }
+
 # box_of PID [OTHER_THAN]: waits for a message box or question of the editor PID (its
 # title is the editor's name alone), other than the window OTHER_THAN; prints its id.
-box_of() {
-  local end=$((SECONDS + X_TEST_WAIT)) id
-  while :; do
-    id=$(windows_of "$1" ZorlED | grep -vx "${2:-none}" | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.1
-  done
-}
+boxes_of() { windows_of "$1" ZorlED | grep -vx "$2"; }
+box_of() { first_of "$1" boxes_of "$1" "${2:-none}"; }
 
 # answer_box ID: Return in the box ID (its default button: OK, or Yes in a question),
 # and waits until it is gone.
