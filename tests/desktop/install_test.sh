@@ -9,8 +9,9 @@
 # types of game files and run files (well-formed for xmllint, accepted by
 # update-mime-database, with the extensions and the magic the game itself goes
 # by); that the installed game, though its prefix is writable, keeps its files
-# in the per-user data folder; and that the game in the build folder, started
-# by ./scripts/play.sh, keeps its files beside itself.
+# in the per-user data folder; that the game in the build folder, started
+# by ./scripts/play.sh, keeps its files beside itself; and that the editor's
+# command starts the installed editor, which finds its help pages and its game.
 #   install_test.sh <build folder> <source folder>
 # The copy is made inside <build folder>, and the compiler cache is used when
 # there is one, so that the build is quick when the sources were built before.
@@ -151,6 +152,102 @@ for f in saves/save.ini saves/pref-mac.ini; do
   [ -s "$built/zordata/$f" ] || fail "the build folder's game did not write $f beside itself"
 done
 [ ! -e "$user/data/Zorlan" ] || fail "the build folder's game wrote in the per-user folder"
+
+# The editor's command: bin/zorled starts the installed editor, on a display of
+# its own. F1 hands the desktop's handler (a stand-in that notes what it is
+# asked to open) the installed help page, and F5 starts the installed game
+# found beside the editor, with no game program named in the preferences,
+# which are read from the per-user folder.
+[ -L "$prefix/bin/zorled" ] || fail "bin/zorled is not a link"
+installed=$(readlink -f "$prefix/lib/zorlan")
+[ "$(readlink -f "$prefix/bin/zorled")" = "$installed/zorled" ] ||
+  fail "bin/zorled leads to $(readlink -f "$prefix/bin/zorled")"
+missing=""
+for tool in Xvfb xdotool xprop; do command -v "$tool" >/dev/null || missing="$missing $tool"; done
+if [ -n "$missing" ]; then
+  fail "the editor's command cannot be tried without$missing"
+else
+  # Each step's failure is reported by the step; none ends the script.
+  set +e
+  X_TEST_WAIT=120
+  . "$source/tests/editor/ui/x_test_lib.sh"
+  ed="$scratch/editor"
+  mkdir -p "$ed/config/ZorlED" "$ed/home" "$ed/share" "$ed/bin" "$ed/games"
+  exec 3>"$ed/display"
+  # -noreset: the server stays when its last client leaves.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$ed/xvfb.txt" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$ed/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$ed/display")"
+  printf '#!/bin/sh\necho "$*" >> "%s"\n' "$ed/opened" >"$ed/bin/xdg-open"
+  chmod +x "$ed/bin/xdg-open"
+  printf '%s\n' '<zorlan version="1">' '<zone id="first">' '<levels><level z="0"/></levels>' \
+    '<entrance x="0" y="0"/>' '<block x="-50" y="-20" w="100" h="20" flg="solid"/>' '</zone>' '</zorlan>' \
+    >"$ed/games/yard.zorlan"
+  printf '; ZorlED 1.3\nLastFile = %s\nLastZone = first\n' "$ed/games/yard.zorlan" >"$ed/config/ZorlED/zorled.ini"
+  # Started from another folder, with no desktop database (the toolkit's own
+  # handler then leaves the page to xdg-open).
+  (cd "$ed/home" && HOME="$ed/home" XDG_CONFIG_HOME="$ed/config" XDG_DATA_HOME="$ed/share" \
+    XDG_DATA_DIRS="$ed/share" PATH="$ed/bin:$PATH" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    GSETTINGS_BACKEND=memory exec "$prefix/bin/zorled" --notemp >"$ed/out.txt" 2>&1) &
+  editor=$!
+  title="ZorlED - yard.zorlan (first)"
+  if ! win=$(x_wait_window "$title" "$editor"); then
+    fail "bin/zorled shows no window for the game in its preferences: $(cat "$ed/out.txt")"
+  else
+    [ "$(readlink -f "/proc/$editor/exe")" = "$installed/zorled" ] ||
+      fail "bin/zorled runs $(readlink -f "/proc/$editor/exe")"
+    x_focus "$win" || fail "the editor's window does not take the focus"
+    x_wait_idle "$editor"
+    xdotool key F1
+    if x_wait_file "$ed/opened"; then
+      page=$(head -n1 "$ed/opened")
+      page=${page#file://}
+      [ "$page" = "$installed/zordata/zorled/index.htm" ] || fail "F1 opened $page"
+      cmp -s "$page" "$source/editor/help/index.htm" || fail "F1's page is not the installed index.htm"
+    else
+      fail "F1 opened no page"
+    fi
+    # F5: the installed game, started by the editor on the zone being edited,
+    # ended as a player would once its quit path is in place; the editor comes back.
+    x_focus "$win" || fail "the editor's window does not take the focus back"
+    x_wait_idle "$editor"
+    xdotool key F5
+    game=""
+    game_started() {
+      kill -0 "$editor" 2>/dev/null || return 1
+      game=$(pgrep -P "$editor" | head -1)
+      [ -n "$game" ] && [ "$(readlink -f "/proc/$game/exe" 2>/dev/null)" = "$installed/zorlan" ]
+    }
+    game_quits() {
+      local mask
+      mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$game/status" 2>/dev/null)
+      [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ]
+    }
+    if ! x_until "$X_TEST_WAIT" game_started; then
+      fail "F5 started no installed game: $(cat "$ed/out.txt")"
+    else
+      mapfile -d '' -t argv <"/proc/$game/cmdline"
+      [ "${argv[0]}" = "$installed/zorlan" ] && [ "${argv[1]}" = -g ] && [ "${argv[3]}" = -z ] &&
+        [ "${argv[4]}" = first: ] || fail "the game's arguments: ${argv[*]}"
+      x_until "$X_TEST_WAIT" game_quits || fail "the game does not take the quit signal"
+      sleep 1
+      kill -TERM "$game" 2>/dev/null
+      x_wait_window "$title" "$editor" >/dev/null || fail "the editor did not come back after the game"
+      ls "$ed/share/Zorlan/zordata/saves/"save-*.ini >/dev/null 2>&1 ||
+        fail "the game started by F5 wrote no save in the per-user folder"
+    fi
+  fi
+  kill "$editor" 2>/dev/null
+  wait "$editor" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null || true
+  # Neither program made anything beside itself.
+  [ "$(ls -A "$installed" | tr '\n' ' ')" = "zordata zorlan zorlan.installed zorled " ] ||
+    fail "the install folder holds $(ls -A "$installed" | tr '\n' ' ')"
+  set -e
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed, 0 passed"
