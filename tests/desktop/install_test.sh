@@ -111,6 +111,12 @@ fi
 # quit path is in place), lets it play a moment and ends it through its normal
 # quit path, which writes the save and preference files.
 user="$scratch/user"
+# catches_term PID: the process handles SIGTERM (its quit path is in place).
+catches_term() {
+  local mask
+  mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$1/status" 2>/dev/null || true)
+  [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ]
+}
 play_a_moment() {
   local folder=$1 exe=$2
   shift 2
@@ -118,10 +124,9 @@ play_a_moment() {
   mkdir -p "$user/home"
   (cd "$folder" && HOME="$user/home" XDG_DATA_HOME="$user/data" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     exec "$@" >"$user/out.txt" 2>&1) &
-  local pid=$! mask
+  local pid=$!
   for _ in $(seq 1200); do
-    mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || true)
-    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null || true)" = "$exe" ] && [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ] && break
+    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null || true)" = "$exe" ] && catches_term "$pid" && break
     sleep 0.1
   done
   sleep 1
@@ -220,18 +225,13 @@ else
       game=$(pgrep -P "$editor" | head -1)
       [ -n "$game" ] && [ "$(readlink -f "/proc/$game/exe" 2>/dev/null)" = "$installed/zorlan" ]
     }
-    game_quits() {
-      local mask
-      mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$game/status" 2>/dev/null)
-      [ -n "$mask" ] && [ $(( (16#$mask >> 14) & 1 )) -eq 1 ]
-    }
     if ! x_until "$X_TEST_WAIT" game_started; then
       fail "F5 started no installed game: $(cat "$ed/out.txt")"
     else
       mapfile -d '' -t argv <"/proc/$game/cmdline"
       [ "${argv[0]}" = "$installed/zorlan" ] && [ "${argv[1]}" = -g ] && [ "${argv[3]}" = -z ] &&
         [ "${argv[4]}" = first: ] || fail "the game's arguments: ${argv[*]}"
-      x_until "$X_TEST_WAIT" game_quits || fail "the game does not take the quit signal"
+      x_until "$X_TEST_WAIT" catches_term "$game" || fail "the game does not take the quit signal"
       sleep 1
       kill -TERM "$game" 2>/dev/null
       x_wait_window "$title" "$editor" >/dev/null || fail "the editor did not come back after the game"

@@ -59,16 +59,7 @@ std::string savingSection() {
 
 // The lines of a box's text.
 std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    if (end == std::string::npos) return lines;
-    at = end + 1;
-  }
+  return text::split(text::replaceAll(text, "\r\n", "\n"), '\n');
 }
 
 // The section's name pattern (".NAME.pPID.XXXXXXXX.old") for the file `name`:
