@@ -23,6 +23,8 @@ struct SessionState {
   bool quitRequested = false;
   int64_t lastBackupTime = 0;  // local seconds since 1970
   bool backupCheck = true;     // off after "--notemp"
+  // LastFile was named on the command line: a failure to open it is told.
+  bool lastFileNamed = false;
   int openPatternIndex = 0;    // the pattern chosen last in the open requester
   // Backups this process wrote (or opened), each with the stamp of the file as
   // this process left it; at quit only those still so are deleted.

@@ -222,6 +222,13 @@ bool loadGameFileForEditing(Editor& editor, const std::string& path) {
   return true;
 }
 
+void tellLoadFailure(Editor& editor) {
+  if (!editor.game.loadStatusText.empty()) editor.port.setStatus(0, editor.game.loadStatusText);
+  if (!editor.game.loadBoxText.empty()) {
+    editor.port.messageBox(kEditorName, editor.game.loadBoxText, MessageIcon::Warning);
+  }
+}
+
 bool openGameCommand(Editor& editor, const std::string& requested, const std::string& pattern) {
   std::string path = requested;
   if (path.empty()) {
@@ -241,12 +248,7 @@ bool openGameCommand(Editor& editor, const std::string& requested, const std::st
   const bool loaded = loadGameFileForEditing(editor, path);
   updateWindowTitle(editor, true);
   editor.port.redrawCanvas();
-  if (!loaded) {
-    if (!editor.game.loadStatusText.empty()) editor.port.setStatus(0, editor.game.loadStatusText);
-    if (!editor.game.loadBoxText.empty()) {
-      editor.port.messageBox(kEditorName, editor.game.loadBoxText, MessageIcon::Warning);
-    }
-  }
+  if (!loaded) tellLoadFailure(editor);
   editor.port.focusCanvas();
   return loaded;
 }

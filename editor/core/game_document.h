@@ -72,6 +72,8 @@ bool gameOpen(const Editor& editor);
 // Loads and checks a game file and makes it the open game. On failure sets the
 // two load messages and leaves no game open. The caller has closed any earlier game.
 bool loadGameFileForEditing(Editor& editor, const std::string& path);
+// Shows the two load messages of the last failed load (the status and the box).
+void tellLoadFailure(Editor& editor);
 // Open, recent files, dropped files and the backup chooser. An empty path asks.
 bool openGameCommand(Editor& editor, const std::string& path, const std::string& pattern);
 // Names to the user, one warning each, the copies of an earlier content that

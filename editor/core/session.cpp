@@ -140,6 +140,7 @@ void readCommandLine(Editor& editor, const std::vector<std::string>& args) {
     if (!arg.empty() && files::fileSize(path) > 0) {
       editor.prefs.lastFile = path;
       editor.prefs.lastZone.clear();
+      editor.session.lastFileNamed = true;
     } else if (text::toLower(arg) == "--notemp") {
       editor.session.backupCheck = false;
     }
@@ -149,7 +150,12 @@ void readCommandLine(Editor& editor, const std::vector<std::string>& args) {
 void reopenLastGame(Editor& editor) {
   if (editor.prefs.lastFile.empty()) return;
   const std::string zoneId = editor.prefs.lastZone;
-  if (!loadGameFileForEditing(editor, editor.prefs.lastFile)) return;
+  if (!loadGameFileForEditing(editor, editor.prefs.lastFile)) {
+    // A game the user named is told of as File > Open tells; the one
+    // remembered from the last run is let go silently.
+    if (editor.session.lastFileNamed) tellLoadFailure(editor);
+    return;
+  }
   if (!zoneId.empty() && openZone(editor, editor.game.document->findById(zoneId))) {
     const std::string& notes = editor.zone.view.notes;
     editor.port.setStatus(0, notes.empty() ? "" : "Zone notes: " + notes);
@@ -177,7 +183,14 @@ void tidyPreferenceFolder(Editor& editor) {
   const std::string& preferenceFolder = editor.folders.preference;
   // A rewrite in place of the preferences (zorled.ini with other names) that
   // was killed may have kept their earlier content in a copy: the user decides.
-  tellKeptCopies(editor, files::removeInterruptedWrites(preferenceFolder));
+  // Only the editor's own files are looked at, the preferences and the backups
+  // (whose killed writes leave their temporary files): any other file here is
+  // the user's, a game saved for later say, and is looked after when it is
+  // opened or saved, as any game is, even one named like such a copy.
+  tellKeptCopies(editor, files::removeInterruptedWritesOf(preferenceFolder + kPreferenceFileName));
+  for (const std::string& backup : listBackupFiles(preferenceFolder)) {
+    tellKeptCopies(editor, files::removeInterruptedWritesOf(preferenceFolder + backup));
+  }
   removeEndedTestRunFiles(preferenceFolder);
   // Lock files whose backup is gone and whose editor has ended. Only those of
   // the editor go: a file of the user's merely named like one stays.

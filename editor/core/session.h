@@ -23,7 +23,9 @@ inline constexpr std::string_view kBackupLockRecord = "ZorlED backup\n";
 // LastFile and clears LastZone; "--notemp" in any case turns the backup check off.
 void readCommandLine(Editor& editor, const std::vector<std::string>& args);
 
-// Reopens LastFile and LastZone, silently.
+// Reopens LastFile and LastZone. The game remembered from the last run is
+// reopened silently; one named on the command line that cannot be opened is
+// told of as File > Open tells, and the editor starts without a game.
 void reopenLastGame(Editor& editor);
 
 // The backup files in the preference folder, sorted by name.
@@ -35,10 +37,11 @@ std::string backupLockPath(const std::string& backup);
 // The backups that no running editor holds: those left by editors that ended.
 std::vector<std::string> listLeftoverBackups(const std::string& preferenceFolder);
 // At start-up: removes what ended programs left in the preference folder (the
-// temporary files of interrupted writes, the files of test runs, the lock
-// files of backups that are gone) and names the copies of the preferences'
-// earlier content that an interrupted write kept there. Backups stay for the
-// backup check.
+// temporary files of interrupted writes of the preferences and the backups,
+// the files of test runs, the lock files of backups that are gone) and names
+// the copies of the preferences' earlier content that an interrupted write
+// kept there. Backups stay for the backup check. Other files are the user's
+// and are neither touched nor named, whatever their names.
 void tidyPreferenceFolder(Editor& editor);
 // Offers the backups left by an earlier run. Returns false when the user
 // cancelled: the program then ends without writing or deleting anything.

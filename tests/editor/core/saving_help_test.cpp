@@ -232,5 +232,47 @@ TEST_F(SavingHelpTest, AnInterruptedSaveKeepsTheCopiesTheSectionNames) {
   EXPECT_EQ(reader.editor.game.document->root()->attr("gtitle"), "Castle");
 }
 
+// The same save, its .new copy removed by hand: the box cannot tell what the
+// save left, says so in the section's words, and says it again at the next
+// open. The copy is then got back through the file window's "All Files".
+TEST_F(SavingHelpTest, WithoutTheNewCopyTheBoxSaysItIsNotKnownAtEveryOpen) {
+  const std::string path = game();
+  const std::string before = readBack(path);
+  fs::create_hard_link(path, temp / "other name.zorlan");
+  ASSERT_TRUE(zor::testing::killedAtStep(
+      files::WriteStep::RewriteInPlace,
+      [&](const files::WriteSeam& seam) {
+        files::WriteError error;
+        files::writeFileAtomic(path, "<?xml version=\"1.0\"?>\n<zorlan version=\"1\" gtitle=\"Half\"/>\n", error,
+                               seam);
+      },
+      true));
+  for (const auto& e : fs::directory_iterator(temp.path())) {
+    if (e.path().extension() == ".new") fs::remove(e.path());
+  }
+  std::string copy;
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "first open" : "next open");
+    Other opening;
+    opening.editor.folders = editor.folders;
+    loadGameFileForEditing(opening.editor, path);
+    ASSERT_EQ(opening.port.messages.size(), 1u);
+    const std::vector<std::string> lines = linesOf(opening.port.messages[0].text);
+    ASSERT_EQ(lines.size(), 6u) << opening.port.messages[0].text;
+    EXPECT_EQ(lines[3], "It is not known what that save left in the file.");
+    for (const std::string& quoted : {lines[0], lines[3], lines[4]}) {
+      EXPECT_NE(section.find(quoted), std::string::npos) << quoted;
+    }
+    copy = lines[5];
+    EXPECT_EQ(readBack(copy), before);
+  }
+
+  // "All Files (*.*)" is the open window's choice that lists the copy.
+  const std::string pattern = kOpenPattern;
+  const std::string allFiles = text::split(pattern, '|')[2];
+  EXPECT_EQ(allFiles, "All Files (*.*)");
+  EXPECT_NE(section.find("choose " + allFiles), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zor::editor::test

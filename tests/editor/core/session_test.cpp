@@ -410,6 +410,80 @@ TEST_F(SessionTest, StartUpNamesTheKeptCopyOfPreferencesChangedSinceAKilledWrite
   }
 }
 
+// A game of the user's in the preference folder named like a kept copy: the
+// copy of an interrupted save that the user opened in an editor that was then
+// killed, its backup saved for later. The start-up neither names nor touches
+// it, alone or beside a game of its content under the name it seems kept for,
+// while the kept copy of the preferences beside them is still named.
+TEST_F(SessionTest, StartUpLeavesTheUsersGamesNamedLikeAKeptCopy) {
+  namespace fs = std::filesystem;
+  const std::string path = game();
+  const std::string before = readBack(path);
+  fs::create_hard_link(path, temp / "other name.zorlan");
+  ASSERT_TRUE(zor::testing::killedAtStep(
+      files::WriteStep::RewriteInPlace,
+      [&](const files::WriteSeam& seam) {
+        files::WriteError error;
+        files::writeFileAtomic(path, "<zorlan version=\"1\" gtitle=\"Half\"/>\n", error, seam);
+      },
+      true));
+  std::string copy;
+  for (const auto& e : fs::directory_iterator(temp.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".old") copy = name;
+  }
+  ASSERT_FALSE(copy.empty());
+
+  // Opened, backed up, killed; the next start saves the backup for later.
+  {
+    FakePort killedPort;
+    Editor killed(killedPort);
+    killed.folders = editor.folders;
+    ASSERT_TRUE(loadGameFileForEditing(killed, temp / copy));
+    killedPort.clock += 61;
+    afterEvent(killed);
+    ASSERT_EQ(backups(), std::vector<std::string>{copy + ".tmp"});
+    killed.session.backupLocks.clear();  // killed: the system lets its locks go
+  }
+  port.chooserAnswers.push_back(1);
+  tidyPreferenceFolder(editor);
+  ASSERT_TRUE(runBackupCheck(editor));
+  ASSERT_EQ(readBack(pref(copy)), before);
+
+  // The preferences' own kept copy beside it, from a killed rewrite of
+  // zorled.ini that was changed since.
+  const std::string ini = pref("zorled.ini");
+  writeFile("prefs/zorled.ini", "; ZorlED 1.3\nWinX = 10\n");
+  fs::create_hard_link(ini, temp / "dotfiles-zorled.ini");
+  ASSERT_TRUE(zor::testing::killedAtStep(
+      files::WriteStep::RewriteInPlace,
+      [&](const files::WriteSeam& seam) {
+        files::WriteError error;
+        files::writeFileAtomic(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n", error, seam);
+      },
+      true));
+  {
+    std::ofstream out(temp / "dotfiles-zorled.ini", std::ios::binary | std::ios::trunc);
+    out << "; ZorlED 1.3\nWinX = 40\n";
+  }
+
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside a game of its content" : "alone");
+    if (beside) writeFile("prefs/castle.zorlan", before);
+    port.messages.clear();
+    const std::vector<std::string> files = files::listFilesWithSuffix(editor.folders.preference, "");
+    tidyPreferenceFolder(editor);
+    EXPECT_EQ(files::listFilesWithSuffix(editor.folders.preference, ""), files);
+    EXPECT_EQ(readBack(pref(copy)), before);
+    if (beside) {
+      EXPECT_EQ(readBack(pref("castle.zorlan")), before);
+    }
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text.substr(0, port.messages[0].text.find("\r\n\r\n")),
+              "A save of this file was interrupted:\r\n" + ini);
+  }
+}
+
 // A backup opened from the backup check is no place of the user's game: it
 // stays out of the recent files, and the name it is saved under enters them.
 TEST_F(SessionTest, OpenedBackupStaysOutOfTheRecentFiles) {
@@ -480,12 +554,59 @@ TEST_F(SessionTest, CommandLineAndReopen) {
   // The side panel shows the reopened zone's level at once.
   EXPECT_GT(port.panelRefreshes, 0);
 
-  // A file that fails at start-up shows nothing.
+  // A remembered game that fails at start-up shows nothing.
   Editor other(port);
   other.prefs.lastFile = temp / "gone.zorlan";
   reopenLastGame(other);
   EXPECT_FALSE(gameOpen(other));
   EXPECT_TRUE(port.messages.empty());
+}
+
+// A game named on the command line that cannot be opened gets what File > Open
+// shows for it, status and box; the editor starts without a game. The game
+// remembered from the last run fails silently, as it did.
+TEST_F(SessionTest, ANamedGameThatCannotBeOpenedIsToldOfAsOpenTellsIt) {
+  const struct {
+    const char* what;
+    const char* content;
+  } broken[] = {
+      {"not well-formed", "<zorlan version=\"1\">\n<zone id=\"first\">\n</zorlan>\n"},
+      {"not a game", "<notes>buy milk</notes>\n"},
+  };
+  for (const auto& file : broken) {
+    SCOPED_TRACE(file.what);
+    const std::string path = writeFile("broken.zorlan", file.content);
+    FakePort openPort;
+    Editor opening(openPort);
+    opening.folders = editor.folders;
+    EXPECT_FALSE(openGameCommand(opening, path, kOpenPattern));
+    ASSERT_EQ(openPort.messages.size(), 1u);
+    ASSERT_FALSE(openPort.status[0].empty());
+
+    for (const bool named : {true, false}) {
+      SCOPED_TRACE(named ? "named" : "remembered");
+      FakePort startPort;
+      Editor starting(startPort);
+      starting.folders = editor.folders;
+      starting.prefs.lastFile = game();
+      if (named) {
+        readCommandLine(starting, {"broken.zorlan"});
+      } else {
+        starting.prefs.lastFile = path;
+      }
+      reopenLastGame(starting);
+      EXPECT_FALSE(gameOpen(starting));
+      if (!named) {
+        EXPECT_TRUE(startPort.messages.empty());
+        EXPECT_TRUE(startPort.status[0].empty());
+        continue;
+      }
+      ASSERT_EQ(startPort.messages.size(), 1u);
+      EXPECT_EQ(startPort.messages[0].text, openPort.messages[0].text);
+      EXPECT_EQ(startPort.messages[0].icon, openPort.messages[0].icon);
+      EXPECT_EQ(startPort.status[0], openPort.status[0]);
+    }
+  }
 }
 
 TEST_F(SessionTest, BackupCheckIsSkippedWithoutBackupsOrAfterNoTemp) {
