@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -88,6 +89,20 @@ inline bool killedAtStep(files::WriteStep at, const std::function<void(const fil
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFSIGNALED(status);
+}
+
+// Saves `data` over `path`, a file with other hard links, in a child process
+// that is killed half-way through writing it over the file in place: the file
+// is left cut, with the kept copies of its old and new content beside it.
+// True when the kill came.
+inline bool killedHalfWayThroughRewrite(const std::string& path, std::string_view data) {
+  return killedAtStep(
+      files::WriteStep::RewriteInPlace,
+      [&](const files::WriteSeam& seam) {
+        files::WriteError error;
+        files::writeFileAtomic(path, data, error, seam);
+      },
+      true);
 }
 
 // Where a PausedWriter stops: asked at the start of each step (`bytes` false)

@@ -266,14 +266,8 @@ TEST_F(GameDocumentTest, OpenPutsBackWhatASaveKilledInPlaceKeptAside) {
     const std::string other = temp / "other.zorlan";
     fs::remove(other);
     fs::create_hard_link(path, other);
-    ASSERT_TRUE(zor::testing::killedAtStep(
-        files::WriteStep::RewriteInPlace,
-        [&](const files::WriteSeam& seam) {
-          files::WriteError error;
-          files::writeFileAtomic(path, "<zorlan version=\"1\" gtitle=\"New\"><zone id=\"newzone\"/></zorlan>", error,
-                                 seam);
-        },
-        true));
+    ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(
+        path, "<zorlan version=\"1\" gtitle=\"New\"><zone id=\"newzone\"/></zorlan>"));
     ASSERT_NE(readBack(other), content);
     if (changedSince) {
       std::ofstream out(other, std::ios::binary | std::ios::trunc);

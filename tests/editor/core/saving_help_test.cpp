@@ -188,13 +188,7 @@ TEST_F(SavingHelpTest, AnInterruptedSaveKeepsTheCopiesTheSectionNames) {
   const std::string other = temp / "other name.zorlan";
   fs::create_hard_link(path, other);
   const std::string saving = "<zorlan version=\"1\" gtitle=\"What the save was writing\"/>\n";
-  ASSERT_TRUE(zor::testing::killedAtStep(
-      files::WriteStep::RewriteInPlace,
-      [&](const files::WriteSeam& seam) {
-        files::WriteError error;
-        files::writeFileAtomic(path, saving, error, seam);
-      },
-      true));
+  ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(path, saving));
   {
     std::ofstream out(other, std::ios::binary | std::ios::trunc);
     out << "<zorlan version=\"1\" gtitle=\"Written since\"/>\n";
@@ -239,14 +233,8 @@ TEST_F(SavingHelpTest, WithoutTheNewCopyTheBoxSaysItIsNotKnownAtEveryOpen) {
   const std::string path = game();
   const std::string before = readBack(path);
   fs::create_hard_link(path, temp / "other name.zorlan");
-  ASSERT_TRUE(zor::testing::killedAtStep(
-      files::WriteStep::RewriteInPlace,
-      [&](const files::WriteSeam& seam) {
-        files::WriteError error;
-        files::writeFileAtomic(path, "<?xml version=\"1.0\"?>\n<zorlan version=\"1\" gtitle=\"Half\"/>\n", error,
-                               seam);
-      },
-      true));
+  ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(
+      path, "<?xml version=\"1.0\"?>\n<zorlan version=\"1\" gtitle=\"Half\"/>\n"));
   for (const auto& e : fs::directory_iterator(temp.path())) {
     if (e.path().extension() == ".new") fs::remove(e.path());
   }

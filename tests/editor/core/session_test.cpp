@@ -377,13 +377,7 @@ TEST_F(SessionTest, StartUpNamesTheKeptCopyOfPreferencesChangedSinceAKilledWrite
     fs::remove(other);
     writeFile("prefs/zorled.ini", before);
     fs::create_hard_link(ini, other);
-    ASSERT_TRUE(zor::testing::killedAtStep(
-        files::WriteStep::RewriteInPlace,
-        [&](const files::WriteSeam& seam) {
-          files::WriteError error;
-          files::writeFileAtomic(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n", error, seam);
-        },
-        true));
+    ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n"));
     ASSERT_NE(readBack(ini), before);
     if (changedSince) {
       std::ofstream out(other, std::ios::binary | std::ios::trunc);
@@ -420,13 +414,7 @@ TEST_F(SessionTest, StartUpLeavesTheUsersGamesNamedLikeAKeptCopy) {
   const std::string path = game();
   const std::string before = readBack(path);
   fs::create_hard_link(path, temp / "other name.zorlan");
-  ASSERT_TRUE(zor::testing::killedAtStep(
-      files::WriteStep::RewriteInPlace,
-      [&](const files::WriteSeam& seam) {
-        files::WriteError error;
-        files::writeFileAtomic(path, "<zorlan version=\"1\" gtitle=\"Half\"/>\n", error, seam);
-      },
-      true));
+  ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(path, "<zorlan version=\"1\" gtitle=\"Half\"/>\n"));
   std::string copy;
   for (const auto& e : fs::directory_iterator(temp.path())) {
     const std::string name = e.path().filename().string();
@@ -455,13 +443,7 @@ TEST_F(SessionTest, StartUpLeavesTheUsersGamesNamedLikeAKeptCopy) {
   const std::string ini = pref("zorled.ini");
   writeFile("prefs/zorled.ini", "; ZorlED 1.3\nWinX = 10\n");
   fs::create_hard_link(ini, temp / "dotfiles-zorled.ini");
-  ASSERT_TRUE(zor::testing::killedAtStep(
-      files::WriteStep::RewriteInPlace,
-      [&](const files::WriteSeam& seam) {
-        files::WriteError error;
-        files::writeFileAtomic(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n", error, seam);
-      },
-      true));
+  ASSERT_TRUE(zor::testing::killedHalfWayThroughRewrite(ini, "; ZorlED 1.3\nWinX = 99\nWinY = 99\n"));
   {
     std::ofstream out(temp / "dotfiles-zorled.ini", std::ios::binary | std::ios::trunc);
     out << "; ZorlED 1.3\nWinX = 40\n";
